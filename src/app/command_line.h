@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool headless = false;
+    std::optional<std::int64_t> frames;  // run this many frames, then exit
+    std::optional<std::uint64_t> seed;
+};
+
+struct ParsedCommandLine {
+    std::optional<CommandLine> options;  // empty: exit with exitCode after printing message
+    int exitCode = 0;
+    std::string message;  // help text (exit 0) or the error (non-zero)
+};
+
+// `args` without the program name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace app

@@ -1,0 +1,106 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/backend/backend.h"
+
+namespace engine {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine(EngineOptions options) : _options(options) {
+    if (g_engine) throw std::logic_error("an engine is already running in this process");
+    if (!(_options.fixedDeltaTime > 0)) throw std::invalid_argument("frame time must be positive");
+    _clock = std::make_unique<Clock>();
+    _random = std::make_unique<RandomGenerator>(_options.seed);
+    _queue = std::make_shared<MainThreadQueue>();
+    _routines = std::make_unique<RoutineScheduler>(*_clock);
+    _scenes = std::make_unique<SceneManager>(*_clock);
+    g_engine = this;
+    Time::SetCurrent(_clock.get());
+    Random::SetCurrent(_random.get());
+    MainThreadQueue::SetCurrent(_queue);
+    RoutineScheduler::SetCurrent(_routines.get());
+    SceneManager::SetCurrent(_scenes.get());
+}
+
+Engine::~Engine() {
+    // Objects go first, while their callbacks can still reach the clock and the routines.
+    _scenes.reset();
+    _hooks.clear();
+    SceneManager::SetCurrent(nullptr);
+    RoutineScheduler::SetCurrent(nullptr);
+    _routines.reset();
+    MainThreadQueue::SetCurrent(nullptr);
+    Random::SetCurrent(nullptr);
+    Time::SetCurrent(nullptr);
+    g_engine = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!g_engine) throw std::logic_error("no engine is running");
+    return *g_engine;
+}
+
+bool Engine::IsRunning() { return g_engine != nullptr; }
+
+void Engine::Frame(double unscaledDelta) {
+    _clock->BeginFrame(unscaledDelta);
+    _queue->RunPending();
+    RunHooks(FrameStage::Input);
+    _scenes->RunStarts();
+    _scenes->RunUpdates();
+    _routines->Step();
+    RunHooks(FrameStage::Tweens);
+    _scenes->RunLateUpdates();
+    _scenes->FlushDestroyed();
+    _scenes->FinishSceneLoads();
+    RunHooks(FrameStage::Render);
+}
+
+void Engine::RunFrames(std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) Frame(_options.fixedDeltaTime);
+}
+
+std::int64_t Engine::Advance(double seconds) {
+    const double end = _clock->RealtimeSinceStartup() + seconds;
+    std::int64_t frames = 0;
+    // The same tolerance as routine waits, so Advance(1) and a 1 s wait agree.
+    while (_clock->RealtimeSinceStartup() + 1e-9 < end) {
+        Frame(_options.fixedDeltaTime);
+        ++frames;
+    }
+    return frames;
+}
+
+std::int64_t Engine::Run(Backend& backend, std::optional<std::int64_t> maxFrames) {
+    std::int64_t frames = 0;
+    double delta = 0;
+    while ((!maxFrames || frames < *maxFrames) && backend.NextFrame(delta)) {
+        Frame(delta);
+        backend.Render();
+        ++frames;
+    }
+    return frames;
+}
+
+std::uint64_t Engine::AddStageHook(FrameStage stage, std::function<void()> hook) {
+    const std::uint64_t token = _nextHook++;
+    _hooks.push_back({token, stage, std::move(hook)});
+    return token;
+}
+
+void Engine::RemoveStageHook(std::uint64_t token) {
+    std::erase_if(_hooks, [token](const Hook& h) { return h.token == token; });
+}
+
+void Engine::RunHooks(FrameStage stage) {
+    if (_hooks.empty()) return;
+    const std::vector<Hook> hooks = _hooks;  // a hook may add or remove hooks
+    for (const Hook& h : hooks) {
+        if (h.stage == stage) h.run();
+    }
+}
+}  // namespace engine

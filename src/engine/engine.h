@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/scene.h"
+#include "engine/task/main_thread_queue.h"
+
+namespace engine {
+
+class Backend;
+
+struct EngineOptions {
+    std::uint64_t seed = 1;
+    // The frame time of headless runs and of RunFrames/Advance.
+    double fixedDeltaTime = 1.0 / 91.0;
+};
+
+// Frame steps that subsystems outside the scene hook into.
+enum class FrameStage { Input, Tweens, Render };
+
+// One running engine: clock, random numbers, routines, scenes and the main-thread queue, and the
+// frame that drives them. One at a time per process; game code reaches it through the static
+// facades (Time, Random, Scenes, GameObject::Create).
+//
+// A frame, in order:
+//   1 continuations posted to the main thread   6 tweens and delayed calls
+//   2 input and UI presses                      7 LateUpdate
+//   3 Start of components not yet started       8 destruction of what Destroy marked
+//   4 Update                                    9 scene loads that are due
+//   5 routines whose wait is over              10 rendering
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool IsRunning();
+
+    Clock& GetClock() { return *_clock; }
+    RandomGenerator& GetRandom() { return *_random; }
+    SceneManager& GetScenes() { return *_scenes; }
+    RoutineScheduler& GetRoutines() { return *_routines; }
+    MainThreadQueue& GetMainThreadQueue() { return *_queue; }
+    double FixedDeltaTime() const { return _options.fixedDeltaTime; }
+
+    // One frame lasting `unscaledDelta` seconds.
+    void Frame(double unscaledDelta);
+    void RunFrames(std::int64_t count);
+    // Fixed frames until at least `seconds` of unscaled time have passed; returns how many.
+    std::int64_t Advance(double seconds);
+    // Frames from `backend` until it asks to stop or `maxFrames` have run; returns how many.
+    std::int64_t Run(Backend& backend, std::optional<std::int64_t> maxFrames = std::nullopt);
+
+    // Hooks run in the order added; the token removes one.
+    std::uint64_t AddStageHook(FrameStage stage, std::function<void()> hook);
+    void RemoveStageHook(std::uint64_t token);
+
+private:
+    struct Hook {
+        std::uint64_t token;
+        FrameStage stage;
+        std::function<void()> run;
+    };
+    void RunHooks(FrameStage stage);
+
+    EngineOptions _options;
+    std::unique_ptr<Clock> _clock;
+    std::unique_ptr<RandomGenerator> _random;
+    std::shared_ptr<MainThreadQueue> _queue;
+    std::unique_ptr<RoutineScheduler> _routines;
+    std::unique_ptr<SceneManager> _scenes;
+    std::vector<Hook> _hooks;
+    std::uint64_t _nextHook = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/scene/component.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
+const std::string& Component::Name() const { return _gameObject->Name(); }
+
+void Component::Call(void (Component::*callback)(), const char* name) {
+    try {
+        (this->*callback)();
+    } catch (const std::exception& e) {
+        Log::Error("{} of '{}' failed: {}", name, _gameObject->Name(), e.what());
+    } catch (...) {
+        Log::Error("{} of '{}' failed", name, _gameObject->Name());
+    }
+}
+
+void Component::Activate() {
+    if (!_awoken) {
+        _awoken = true;
+        Call(&Component::Awake, "Awake");
+    }
+    if (_enabled && !_live && _gameObject->ActiveInHierarchy()) {
+        _live = true;
+        SceneManager::Current().MarkLive(*this);
+        Call(&Component::OnEnable, "OnEnable");
+    }
+}
+
+void Component::Deactivate() {
+    if (!_live) return;
+    _live = false;
+    SceneManager::Current().UnmarkLive(*this);
+    Call(&Component::OnDisable, "OnDisable");
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (!_awoken || !_gameObject->ActiveInHierarchy()) return;
+    if (enabled) {
+        Activate();
+    } else {
+        Deactivate();
+    }
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    if (!_gameObject->ActiveInHierarchy()) {
+        Log::Warning("a routine cannot start on '{}' because the object is inactive",
+                     _gameObject->Name());
+        return {};
+    }
+    return _routines.Start(std::move(routine));
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/object_registry.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class SceneManager;
+
+// Behaviour attached to a scene object. The engine calls, in this order over its life:
+//   Awake      once, when its object is first active (at once if it already is);
+//   OnEnable   each time it becomes enabled on an active object;
+//   Start      once, before its first Update;
+//   Update     every frame, then LateUpdate after every Update of the frame;
+//   OnDisable  each time it stops being enabled and active (also before OnDestroy);
+//   OnDestroy  once, at the end of the frame it was destroyed in, if Awake ran.
+// Routines started on a component stop when its object is deactivated or destroyed.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Transform& GetTransform() const;
+    const std::string& Name() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy: what receives Update.
+    bool IsActiveAndEnabled() const { return _live; }
+
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Refused with a warning on an inactive object, as its routines could never run.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle) { _routines.Stop(handle); }
+    void StopAllCoroutines() { _routines.StopAll(); }
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class SceneManager;
+
+    // Awake if due, then OnEnable if enabled; called when the object turns active.
+    void Activate();
+    // OnDisable if it was live; called when the object turns inactive or goes away.
+    void Deactivate();
+    // Runs one callback; a failure is logged and does not stop the frame.
+    void Call(void (Component::*callback)(), const char* name);
+
+    static constexpr std::int32_t kNotListed = -1;
+    static constexpr std::int32_t kPendingList = -2;
+
+    GameObject* _gameObject = nullptr;
+    std::uint64_t _sequence = 0;  // creation order: the order of Update within a frame
+    std::int32_t _updateIndex = kNotListed;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _live = false;
+    bool _destroyRequested = false;
+    RoutineRunner _routines;
+};
+
+}  // namespace engine

@@ -1,0 +1,315 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+namespace {
+
+SceneManager* g_current = nullptr;
+
+// Pre-order: parents before their children.
+void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) CollectTree(root.Child(i), out);
+}
+
+}  // namespace
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> roots;
+    roots.reserve(_roots.size());
+    for (const auto& r : _roots) roots.push_back(r.get());
+    return roots;
+}
+
+SceneManager::SceneManager(const Clock& clock) : _clock(clock) {
+    _scenes.push_back(std::unique_ptr<Scene>(new Scene("Untitled")));
+    _active = _scenes.back().get();
+}
+
+SceneManager::~SceneManager() {
+    SceneManager* previous = g_current;
+    g_current = this;  // callbacks of the objects going away may still reach the manager
+    for (auto& scene : _scenes) Unload(*scene);
+    if (_keep) Unload(*_keep);
+    _deadObjects.clear();
+    _deadComponents.clear();
+    g_current = previous == this ? nullptr : previous;
+}
+
+SceneManager& SceneManager::Current() {
+    if (!g_current) throw std::logic_error("no engine is running: there are no scenes");
+    return *g_current;
+}
+
+void SceneManager::SetCurrent(SceneManager* manager) { g_current = manager; }
+
+void SceneManager::Register(std::string name, SceneBuilder builder) {
+    _builders[std::move(name)] = std::move(builder);
+}
+
+std::shared_ptr<const SceneLoad> SceneManager::LoadAsync(const std::string& name,
+                                                         LoadSceneMode mode) {
+    if (!HasScene(name)) throw std::runtime_error("there is no scene named '" + name + "'");
+    auto load = std::shared_ptr<SceneLoad>(new SceneLoad(name, mode, _clock.FrameCount() + 1));
+    _loads.push_back(load);
+    return load;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() const {
+    std::vector<Scene*> scenes;
+    scenes.reserve(_scenes.size() + 1);
+    for (const auto& s : _scenes) scenes.push_back(s.get());
+    if (_keep) scenes.push_back(_keep.get());
+    return scenes;
+}
+
+Scene* SceneManager::FindScene(std::string_view name) const {
+    for (Scene* s : LoadedScenes()) {
+        if (s->Name() == name) return s;
+    }
+    return nullptr;
+}
+
+Scene& SceneManager::KeepScene() {
+    if (!_keep) _keep = std::unique_ptr<Scene>(new Scene("KeepAcrossSceneLoads"));
+    return *_keep;
+}
+
+SceneManager::ConstructionScope::ConstructionScope(SceneManager& manager)
+    : _manager(manager), _exceptions(std::uncaught_exceptions()) {
+    ++_manager._constructionDepth;
+}
+
+SceneManager::ConstructionScope::~ConstructionScope() {
+    if (--_manager._constructionDepth > 0) return;
+    const std::vector<Ref<GameObject>> built = std::move(_manager._constructed);
+    _manager._constructed.clear();
+    if (std::uncaught_exceptions() > _exceptions) return;
+    for (const auto& ref : built) {
+        if (GameObject* o = ref.Get()) o->_constructing = false;
+    }
+    for (const auto& ref : built) {
+        if (GameObject* o = ref.Get()) o->RefreshActive();
+    }
+}
+
+void SceneManager::Created(GameObject& object) {
+    if (_constructionDepth > 0) {
+        object._constructing = true;
+        _constructed.emplace_back(&object);
+    } else {
+        object.RefreshActive();
+    }
+}
+
+void SceneManager::RequestDestroy(Object& target) {
+    if (auto* o = dynamic_cast<GameObject*>(&target)) {
+        if (o->_destroyRequested) return;
+        o->_destroyRequested = true;
+    } else if (auto* c = dynamic_cast<Component*>(&target)) {
+        if (c->_destroyRequested) return;
+        c->_destroyRequested = true;
+    }
+    _destroyQueue.push_back(target.Handle());
+}
+
+void SceneManager::MarkLive(Component& component) {
+    if (component._updateIndex == Component::kNotListed) {
+        component._updateIndex = Component::kPendingList;
+        _pendingUpdate.push_back(&component);
+    }
+    if (!component._started) _startQueue.emplace_back(&component);
+}
+
+void SceneManager::UnmarkLive(Component& component) {
+    if (component._updateIndex == Component::kPendingList) {
+        auto it = std::find(_pendingUpdate.begin(), _pendingUpdate.end(), &component);
+        if (it != _pendingUpdate.end()) _pendingUpdate.erase(it);
+    } else if (component._updateIndex >= 0) {
+        _updateList[static_cast<std::size_t>(component._updateIndex)] = nullptr;
+        ++_updateHoles;
+    }
+    component._updateIndex = Component::kNotListed;
+}
+
+void SceneManager::PrepareUpdateList() {
+    if (_updateHoles == 0 && _pendingUpdate.empty()) return;
+    std::erase(_updateList, nullptr);
+    _updateHoles = 0;
+    if (!_pendingUpdate.empty()) {
+        auto bySequence = [](const Component* a, const Component* b) {
+            return a->_sequence < b->_sequence;
+        };
+        std::sort(_pendingUpdate.begin(), _pendingUpdate.end(), bySequence);
+        const std::size_t middle = _updateList.size();
+        _updateList.insert(_updateList.end(), _pendingUpdate.begin(), _pendingUpdate.end());
+        _pendingUpdate.clear();
+        std::inplace_merge(_updateList.begin(),
+                           _updateList.begin() + static_cast<std::ptrdiff_t>(middle),
+                           _updateList.end(), bySequence);
+    }
+    for (std::size_t i = 0; i < _updateList.size(); ++i) {
+        _updateList[i]->_updateIndex = static_cast<std::int32_t>(i);
+    }
+}
+
+void SceneManager::RunStarts() {
+    // Components enabled by a Start still start this frame, before any Update.
+    while (!_startQueue.empty()) {
+        const std::vector<Ref<Component>> batch = std::move(_startQueue);
+        _startQueue.clear();
+        for (const auto& ref : batch) {
+            Component* c = ref.Get();
+            if (c && c->_live && !c->_started) {
+                c->_started = true;
+                c->Call(&Component::Start, "Start");
+            }
+        }
+    }
+}
+
+void SceneManager::RunUpdates() {
+    PrepareUpdateList();
+    // Components enabled during the walk wait in the pending list until the next frame.
+    const std::size_t count = _updateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _updateList[i];
+        if (c && c->_started) c->Call(&Component::Update, "Update");
+    }
+}
+
+void SceneManager::RunLateUpdates() {
+    const std::size_t count = _updateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _updateList[i];
+        if (c && c->_started) c->Call(&Component::LateUpdate, "LateUpdate");
+    }
+}
+
+void SceneManager::DestroyNow(GameObject& object) {
+    if (object._dying) return;
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    for (GameObject* o : tree) {
+        if (o->_activeInHierarchy) {
+            o->_activeInHierarchy = false;
+            for (std::size_t i = 0; i < o->_components.size(); ++i) o->_components[i]->Deactivate();
+        }
+        o->_dying = true;
+    }
+    for (GameObject* o : tree) {
+        for (const auto& c : o->_components) c->StopAllCoroutines();
+    }
+    for (GameObject* o : tree) {
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            Component& c = *o->_components[i];
+            if (c._awoken) c.Call(&Component::OnDestroy, "OnDestroy");
+        }
+    }
+    for (GameObject* o : tree) {
+        for (const auto& c : o->_components) {
+            c->StopAllCoroutines();
+            c->ReleaseHandle();
+        }
+        o->ReleaseHandle();
+    }
+    _deadObjects.push_back(object.Detach());
+}
+
+void SceneManager::DestroyNow(Component& component) {
+    GameObject& owner = *component._gameObject;
+    if (owner._dying) return;
+    component.Deactivate();
+    component.StopAllCoroutines();
+    if (component._awoken) component.Call(&Component::OnDestroy, "OnDestroy");
+    component.StopAllCoroutines();
+    component.ReleaseHandle();
+    auto& list = owner._components;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    if (it != list.end()) {
+        _deadComponents.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void SceneManager::FlushDestroyed() {
+    // OnDestroy may destroy more; those go in the same frame.
+    while (!_destroyQueue.empty()) {
+        const std::vector<ObjectHandle> batch = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (ObjectHandle handle : batch) {
+            Object* target = ObjectRegistry::Resolve(handle);
+            if (auto* o = dynamic_cast<GameObject*>(target)) {
+                DestroyNow(*o);
+            } else if (auto* c = dynamic_cast<Component*>(target)) {
+                DestroyNow(*c);
+            }
+        }
+    }
+    _deadComponents.clear();
+    _deadObjects.clear();
+}
+
+void SceneManager::Unload(Scene& scene) {
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& r : scene._roots) roots.emplace_back(r.get());
+    for (const auto& ref : roots) {
+        if (GameObject* o = ref.Get()) DestroyNow(*o);
+    }
+}
+
+void SceneManager::Load(SceneLoad& load) {
+    if (load._mode == LoadSceneMode::Single) {
+        for (auto& scene : _scenes) Unload(*scene);
+        _scenes.clear();
+        _active = nullptr;
+    }
+    _scenes.push_back(std::unique_ptr<Scene>(new Scene(load._name)));
+    Scene& scene = *_scenes.back();
+    if (!_active) _active = &scene;
+
+    Scene* previous = _building;
+    _building = &scene;
+    try {
+        ConstructionScope scope(*this);
+        _builders.at(load._name)(scene);
+    } catch (const std::exception& e) {
+        // Nothing of a scene that failed to build runs: its objects never woke.
+        _building = previous;
+        load._error = e.what();
+        Log::Error("loading scene '{}' failed: {}", load._name, e.what());
+        Unload(scene);
+        std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+        if (_active == &scene) {
+            if (_scenes.empty()) _scenes.push_back(std::unique_ptr<Scene>(new Scene("Untitled")));
+            _active = _scenes.front().get();
+        }
+        load._done = true;
+        return;
+    }
+    _building = previous;
+    load._done = true;
+}
+
+void SceneManager::FinishSceneLoads() {
+    if (_loads.empty()) return;
+    std::vector<std::shared_ptr<SceneLoad>> due;
+    std::erase_if(_loads, [&](const std::shared_ptr<SceneLoad>& l) {
+        if (l->_dueFrame > _clock.FrameCount()) return false;
+        due.push_back(l);
+        return true;
+    });
+    for (const auto& load : due) Load(*load);
+    _deadComponents.clear();
+    _deadObjects.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/scene/transform.h"
+
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+Transform* Transform::Parent() const {
+    GameObject* parent = GetGameObject().Parent();
+    return parent ? &parent->GetTransform() : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GetGameObject().SetParent(parent ? &parent->GetGameObject() : nullptr, worldPositionStays);
+}
+
+std::size_t Transform::ChildCount() const { return GetGameObject().ChildCount(); }
+
+Transform& Transform::GetChild(std::size_t index) const {
+    return GetGameObject().Child(index).GetTransform();
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+    const Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    const Transform* parent = Parent();
+    return parent ? parent->LocalToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::Position() const {
+    const Transform* parent = Parent();
+    return parent ? parent->LocalToWorldMatrix().MultiplyPoint3x4(_localPosition) : _localPosition;
+}
+
+void Transform::SetPosition(Vector3 position) {
+    const Transform* parent = Parent();
+    _localPosition = parent ? parent->WorldToLocalMatrix().MultiplyPoint3x4(position) : position;
+}
+
+Quaternion Transform::Rotation() const {
+    const Transform* parent = Parent();
+    return parent ? (parent->Rotation() * _localRotation).Normalized() : _localRotation;
+}
+
+void Transform::SetRotation(Quaternion rotation) {
+    const Transform* parent = Parent();
+    _localRotation = (parent ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation)
+                         .Normalized();
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vector3 Transform::LossyScale() const {
+    const Transform* parent = Parent();
+    return parent ? Vector3::Scale(parent->LossyScale(), _localScale) : _localScale;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    return LocalToWorldMatrix().MultiplyPoint3x4(local);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    return WorldToLocalMatrix().MultiplyPoint3x4(world);
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 world) const {
+    return Quaternion::Inverse(Rotation()) * world;
+}
+
+void Transform::LookAt(Vector3 target, Vector3 up) {
+    const Vector3 forward = target - Position();
+    if (forward.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(forward, up));
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+TEST(CommandLine, ReadsTheOptions) {
+    const auto parsed = ParseCommandLine({"--headless", "--frames", "120", "--seed", "77"});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_TRUE(parsed.options->headless);
+    EXPECT_EQ(parsed.options->frames, 120);
+    EXPECT_EQ(parsed.options->seed, 77u);
+
+    const auto none = ParseCommandLine({});
+    ASSERT_TRUE(none.options);
+    EXPECT_FALSE(none.options->headless);
+    EXPECT_FALSE(none.options->frames);
+    EXPECT_FALSE(none.options->seed);
+}
+
+TEST(CommandLine, RefusesBadInputNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--seed", "1.5"}, "--seed"},
+        {{"stray"}, "stray"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseCommandLine(c.args);
+        EXPECT_FALSE(parsed.options) << c.mentions;
+        EXPECT_NE(parsed.exitCode, 0) << c.mentions;
+        EXPECT_NE(parsed.message.find(c.mentions), std::string::npos) << parsed.message;
+    }
+}
+
+TEST(CommandLine, HelpExitsCleanlyWithUsage) {
+    const auto parsed = ParseCommandLine({"--help"});
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitCode, 0);
+    EXPECT_NE(parsed.message.find("--headless"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app

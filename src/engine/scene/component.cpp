@@ -13,25 +13,19 @@ Transform& Component::GetTransform() const { return _gameObject->GetTransform();
 
 const std::string& Component::Name() const { return _gameObject->Name(); }
 
-void Component::Call(void (Component::*callback)(), const char* name) {
-    try {
-        (this->*callback)();
-    } catch (const std::exception& e) {
-        Log::Error("{} of '{}' failed: {}", name, _gameObject->Name(), e.what());
-    } catch (...) {
-        Log::Error("{} of '{}' failed", name, _gameObject->Name());
-    }
+void Component::LogFailure(const char* callback, const char* error) const {
+    Log::Error("{} of '{}' failed: {}", callback, _gameObject->Name(), error);
 }
 
 void Component::Activate() {
     if (!_awoken) {
         _awoken = true;
-        Call(&Component::Awake, "Awake");
+        Guarded("Awake", [this] { Awake(); });
     }
     if (_enabled && !_live && _gameObject->ActiveInHierarchy()) {
         _live = true;
         SceneManager::Current().MarkLive(*this);
-        Call(&Component::OnEnable, "OnEnable");
+        Guarded("OnEnable", [this] { OnEnable(); });
     }
 }
 
@@ -39,7 +33,7 @@ void Component::Deactivate() {
     if (!_live) return;
     _live = false;
     SceneManager::Current().UnmarkLive(*this);
-    Call(&Component::OnDisable, "OnDisable");
+    Guarded("OnDisable", [this] { OnDisable(); });
 }
 
 void Component::SetEnabled(bool enabled) {

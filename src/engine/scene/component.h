@@ -49,28 +49,40 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions tell the engine that a component has no per-frame work, so it stops
+    // calling them; overrides must not call them.
+    virtual void Update() { _hasUpdate = false; }
+    virtual void LateUpdate() { _hasLateUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
 private:
     friend class GameObject;
     friend class SceneManager;
+    friend class CallbackList;
 
     // Awake if due, then OnEnable if enabled; called when the object turns active.
     void Activate();
     // OnDisable if it was live; called when the object turns inactive or goes away.
     void Deactivate();
     // Runs one callback; a failure is logged and does not stop the frame.
-    void Call(void (Component::*callback)(), const char* name);
-
-    static constexpr std::int32_t kNotListed = -1;
-    static constexpr std::int32_t kPendingList = -2;
+    template <typename F>
+    void Guarded(const char* callback, F&& run) {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            LogFailure(callback, e.what());
+        } catch (...) {
+            LogFailure(callback, "unknown error");
+        }
+    }
+    void LogFailure(const char* callback, const char* error) const;
 
     GameObject* _gameObject = nullptr;
     std::uint64_t _sequence = 0;  // creation order: the order of Update within a frame
-    std::int32_t _updateIndex = kNotListed;
+    std::int32_t _listIndex[2] = {-1, -1};  // places in the per-frame callback lists
+    bool _hasUpdate = true;
+    bool _hasLateUpdate = true;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

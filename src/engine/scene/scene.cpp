@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -121,43 +122,14 @@ void SceneManager::RequestDestroy(Object& target) {
 }
 
 void SceneManager::MarkLive(Component& component) {
-    if (component._updateIndex == Component::kNotListed) {
-        component._updateIndex = Component::kPendingList;
-        _pendingUpdate.push_back(&component);
-    }
+    if (component._hasUpdate) _updates.Add(component);
+    if (component._hasLateUpdate) _lateUpdates.Add(component);
     if (!component._started) _startQueue.emplace_back(&component);
 }
 
 void SceneManager::UnmarkLive(Component& component) {
-    if (component._updateIndex == Component::kPendingList) {
-        auto it = std::find(_pendingUpdate.begin(), _pendingUpdate.end(), &component);
-        if (it != _pendingUpdate.end()) _pendingUpdate.erase(it);
-    } else if (component._updateIndex >= 0) {
-        _updateList[static_cast<std::size_t>(component._updateIndex)] = nullptr;
-        ++_updateHoles;
-    }
-    component._updateIndex = Component::kNotListed;
-}
-
-void SceneManager::PrepareUpdateList() {
-    if (_updateHoles == 0 && _pendingUpdate.empty()) return;
-    std::erase(_updateList, nullptr);
-    _updateHoles = 0;
-    if (!_pendingUpdate.empty()) {
-        auto bySequence = [](const Component* a, const Component* b) {
-            return a->_sequence < b->_sequence;
-        };
-        std::sort(_pendingUpdate.begin(), _pendingUpdate.end(), bySequence);
-        const std::size_t middle = _updateList.size();
-        _updateList.insert(_updateList.end(), _pendingUpdate.begin(), _pendingUpdate.end());
-        _pendingUpdate.clear();
-        std::inplace_merge(_updateList.begin(),
-                           _updateList.begin() + static_cast<std::ptrdiff_t>(middle),
-                           _updateList.end(), bySequence);
-    }
-    for (std::size_t i = 0; i < _updateList.size(); ++i) {
-        _updateList[i]->_updateIndex = static_cast<std::int32_t>(i);
-    }
+    _updates.Remove(component);
+    _lateUpdates.Remove(component);
 }
 
 void SceneManager::RunStarts() {
@@ -169,32 +141,32 @@ void SceneManager::RunStarts() {
             Component* c = ref.Get();
             if (c && c->_live && !c->_started) {
                 c->_started = true;
-                c->Call(&Component::Start, "Start");
+                c->Guarded("Start", [c] { c->Start(); });
             }
         }
     }
 }
 
 void SceneManager::RunUpdates() {
-    PrepareUpdateList();
-    // Components enabled during the walk wait in the pending list until the next frame.
-    const std::size_t count = _updateList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _updateList[i];
-        if (c && c->_started) c->Call(&Component::Update, "Update");
-    }
+    // Both lists take their joiners now: whoever is enabled from here on waits a frame.
+    _updates.Prepare();
+    _lateUpdates.Prepare();
+    _updates.Walk([this](Component& c) {
+        if (!c._started) return;
+        c.Guarded("Update", [&c] { c.Update(); });
+        if (!c._hasUpdate) _updates.Remove(c);
+    });
 }
 
 void SceneManager::RunLateUpdates() {
-    const std::size_t count = _updateList.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _updateList[i];
-        if (c && c->_started) c->Call(&Component::LateUpdate, "LateUpdate");
-    }
+    _lateUpdates.Walk([this](Component& c) {
+        if (!c._started) return;
+        c.Guarded("LateUpdate", [&c] { c.LateUpdate(); });
+        if (!c._hasLateUpdate) _lateUpdates.Remove(c);
+    });
 }
 
-void SceneManager::DestroyNow(GameObject& object) {
-    if (object._dying) return;
+void SceneManager::WindDown(GameObject& object) {
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     for (GameObject* o : tree) {
@@ -210,7 +182,7 @@ void SceneManager::DestroyNow(GameObject& object) {
     for (GameObject* o : tree) {
         for (std::size_t i = 0; i < o->_components.size(); ++i) {
             Component& c = *o->_components[i];
-            if (c._awoken) c.Call(&Component::OnDestroy, "OnDestroy");
+            if (c._awoken) c.Guarded("OnDestroy", [&c] { c.OnDestroy(); });
         }
     }
     for (GameObject* o : tree) {
@@ -220,6 +192,11 @@ void SceneManager::DestroyNow(GameObject& object) {
         }
         o->ReleaseHandle();
     }
+}
+
+void SceneManager::DestroyNow(GameObject& object) {
+    if (object._dying) return;
+    WindDown(object);
     _deadObjects.push_back(object.Detach());
 }
 
@@ -228,7 +205,7 @@ void SceneManager::DestroyNow(Component& component) {
     if (owner._dying) return;
     component.Deactivate();
     component.StopAllCoroutines();
-    if (component._awoken) component.Call(&Component::OnDestroy, "OnDestroy");
+    if (component._awoken) component.Guarded("OnDestroy", [&component] { component.OnDestroy(); });
     component.StopAllCoroutines();
     component.ReleaseHandle();
     auto& list = owner._components;
@@ -262,8 +239,15 @@ void SceneManager::Unload(Scene& scene) {
     std::vector<Ref<GameObject>> roots;
     for (const auto& r : scene._roots) roots.emplace_back(r.get());
     for (const auto& ref : roots) {
-        if (GameObject* o = ref.Get()) DestroyNow(*o);
+        GameObject* o = ref.Get();
+        if (o && !o->_dying) WindDown(*o);
     }
+    // All at once: detaching roots one by one from the front would be quadratic.
+    auto& all = scene._roots;
+    auto dead = std::stable_partition(all.begin(), all.end(),
+                                      [](const std::unique_ptr<GameObject>& o) { return !o->_dying; });
+    std::move(dead, all.end(), std::back_inserter(_deadObjects));
+    all.erase(dead, all.end());
 }
 
 void SceneManager::Load(SceneLoad& load) {

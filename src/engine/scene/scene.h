@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/callback_list.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
 
@@ -128,7 +129,8 @@ public:
     void FlushDestroyed();
     void FinishSceneLoads();
 
-    std::size_t LiveComponentCount() const { return _updateList.size() + _pendingUpdate.size(); }
+    // Components that currently receive Update.
+    std::size_t UpdatingComponentCount() const { return _updates.Size(); }
 
 private:
     friend class GameObject;
@@ -139,7 +141,8 @@ private:
     void RequestDestroy(Object& target);
     void MarkLive(Component& component);
     void UnmarkLive(Component& component);
-    void PrepareUpdateList();
+    // Callbacks and emptied references for a tree going away; the caller frees it.
+    void WindDown(GameObject& object);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     Scene& KeepScene();
@@ -154,10 +157,8 @@ private:
     Scene* _building = nullptr;
 
     std::uint64_t _nextSequence = 1;
-    std::vector<Component*> _updateList;  // live components by sequence; null = removed
-    std::vector<Component*> _pendingUpdate;
-    std::size_t _updateHoles = 0;
-    bool _walking = false;
+    CallbackList _updates{0};
+    CallbackList _lateUpdates{1};
 
     std::vector<Ref<Component>> _startQueue;
     std::vector<ObjectHandle> _destroyQueue;

@@ -350,6 +350,8 @@ TEST(QuaternionTest, EulerAnglesReadBackInZeroTo360) {
         {{0, 360, 0}, {0, 0, 0}},
         {{0, -90, 0}, {0, 270, 0}},
         {{-90, 0, 0}, {270, 0, 0}},
+        // Just below zero rounds to 360 as a float unless wrapped with care.
+        {{0, -1e-6f, 0}, {0, 0, 0}},
         // Pitch past vertical comes back as the equivalent upright-ish triple.
         {{100, 0, 0}, {80, 180, 180}},
         // Straight up or down: only Y - Z (or Y + Z) is defined, Z reads back as 0.

@@ -4,10 +4,18 @@ namespace engine {
 
 namespace {
 
-Quaternion Add(Quaternion a, Quaternion b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-Quaternion Times(Quaternion q, float s) { return {q.x * s, q.y * s, q.z * s, q.w * s}; }
-Quaternion Negated(Quaternion q) { return {-q.x, -q.y, -q.z, -q.w}; }
-Quaternion Conjugate(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
+Quaternion Add(Quaternion a, Quaternion b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+Quaternion Times(Quaternion q, float s) {
+    return {q.x * s, q.y * s, q.z * s, q.w * s};
+}
+Quaternion Negated(Quaternion q) {
+    return {-q.x, -q.y, -q.z, -q.w};
+}
+Quaternion Conjugate(Quaternion q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 // Upper 3x3 of the rotation; the 2/|q|^2 factor keeps it orthonormal for non-unit input.
 struct Rotation3 {
@@ -16,7 +24,8 @@ struct Rotation3 {
 
 Rotation3 RotationOf(Quaternion q) {
     const float n = Quaternion::Dot(q, q);
-    if (n == 0) return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    if (n == 0)
+        return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const float s = 2.0f / n;
     const float xx = q.x * q.x * s, yy = q.y * q.y * s, zz = q.z * q.z * s;
     const float xy = q.x * q.y * s, xz = q.x * q.z * s, yz = q.y * q.z * s;
@@ -53,7 +62,8 @@ Quaternion FromBasis(Vector3 right, Vector3 up, Vector3 forward) {
 // Degrees wrapped into [0, 360) in double, then made sure to stay below 360 as a float.
 float WrapDegrees(double radians) {
     double d = std::fmod(radians * (180.0 / 3.14159265358979323846), 360.0);
-    if (d < 0) d += 360.0;
+    if (d < 0)
+        d += 360.0;
     const float f = static_cast<float>(d) + 0.0f;  // + 0 turns -0 into 0
     return f >= 360.0f ? 0.0f : f;
 }
@@ -74,7 +84,8 @@ Vector3 Quaternion::EulerAngles() const {
     // Double precision so angles read back near straight-up pitch are not noise.
     const double qx = x, qy = y, qz = z, qw = w;
     const double n = qx * qx + qy * qy + qz * qz + qw * qw;
-    if (n == 0) return Vector3::Zero();
+    if (n == 0)
+        return Vector3::Zero();
     const double s = 2.0 / n;
     // Entries of R = Ry * Rx * Rz that isolate each angle.
     const double r00 = 1 - s * (qy * qy + qz * qz);
@@ -103,7 +114,8 @@ Vector3 Quaternion::EulerAngles() const {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 a = axis.Normalized();
-    if (a == Vector3::Zero()) return Identity();
+    if (a == Vector3::Zero())
+        return Identity();
     const float half = degrees * kDeg2Rad * 0.5f;
     const float s = std::sin(half);
     return {a.x * s, a.y * s, a.z * s, std::cos(half)};
@@ -111,21 +123,25 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     const Vector3 f = forward.Normalized();
-    if (f == Vector3::Zero()) return Identity();
+    if (f == Vector3::Zero())
+        return Identity();
     const Vector3 r = Vector3::Cross(up.Normalized(), f).Normalized();
-    if (r == Vector3::Zero()) return FromToRotation(Vector3::Forward(), f);
+    if (r == Vector3::Zero())
+        return FromToRotation(Vector3::Forward(), f);
     return FromBasis(r, Vector3::Cross(f, r), f);
 }
 
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
     const Vector3 a = from.Normalized();
     const Vector3 b = to.Normalized();
-    if (a == Vector3::Zero() || b == Vector3::Zero()) return Identity();
+    if (a == Vector3::Zero() || b == Vector3::Zero())
+        return Identity();
     const float d = Vector3::Dot(a, b);
     if (d < -1.0f + 1e-6f) {
         // Opposite: any axis at right angles to `from` gives a half turn.
         Vector3 axis = Vector3::Cross(Vector3::Right(), a).Normalized();
-        if (axis == Vector3::Zero()) axis = Vector3::Cross(Vector3::Up(), a).Normalized();
+        if (axis == Vector3::Zero())
+            axis = Vector3::Cross(Vector3::Up(), a).Normalized();
         return {axis.x, axis.y, axis.z, 0};
     }
     // Half-angle trick: (cross, 1 + dot) normalised is the rotation through the full angle.
@@ -141,7 +157,8 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     }
     // Nearly the same rotation: sin(theta) is too small to divide by, and a straight blend
     // is indistinguishable.
-    if (d > 0.9995f) return Add(a, Times(Add(b, Negated(a)), t)).Normalized();
+    if (d > 0.9995f)
+        return Add(a, Times(Add(b, Negated(a)), t)).Normalized();
     const float theta = std::acos(Clamp(d, -1.0f, 1.0f));
     const float sinTheta = std::sin(theta);
     const float wa = std::sin((1.0f - t) * theta) / sinTheta;
@@ -155,19 +172,22 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     t = Clamp01(t);
-    if (Dot(a, b) < 0) b = Negated(b);
+    if (Dot(a, b) < 0)
+        b = Negated(b);
     return Add(Times(a, 1.0f - t), Times(b, t)).Normalized();
 }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
     const float angle = Angle(from, to);
-    if (angle == 0) return to;
+    if (angle == 0)
+        return to;
     return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
 Quaternion Quaternion::Inverse(Quaternion q) {
     const float n = Dot(q, q);
-    if (n == 0) return Identity();
+    if (n == 0)
+        return Identity();
     return Times(Conjugate(q), 1.0f / n);
 }
 
@@ -186,7 +206,9 @@ Matrix4x4 Matrix4x4::Translate(Vector3 t) {
     return r;
 }
 
-Matrix4x4 Matrix4x4::Rotate(Quaternion q) { return TRS(Vector3::Zero(), q, Vector3::One()); }
+Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
+    return TRS(Vector3::Zero(), q, Vector3::One());
+}
 
 Matrix4x4 Matrix4x4::Scale(Vector3 s) {
     Matrix4x4 r;
@@ -202,7 +224,8 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
     const float translation[3] = {t.x, t.y, t.z};
     Matrix4x4 r;
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) r.m[i][j] = rot.m[i][j] * scale[j];
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = rot.m[i][j] * scale[j];
         r.m[i][3] = translation[i];
     }
     return r;
@@ -281,11 +304,14 @@ Minors MinorsOf(const Matrix4x4& mat) {
 
 }  // namespace
 
-float Matrix4x4::Determinant() const { return static_cast<float>(MinorsOf(*this).det); }
+float Matrix4x4::Determinant() const {
+    return static_cast<float>(MinorsOf(*this).det);
+}
 
 Matrix4x4 Matrix4x4::Inverse() const {
     const Minors n = MinorsOf(*this);
-    if (n.det == 0 || !std::isfinite(n.det)) return Zero();
+    if (n.det == 0 || !std::isfinite(n.det))
+        return Zero();
     const auto a = [&](int r, int c) { return static_cast<double>(m[r][c]); };
     const double* s = n.s;
     const double* c = n.c;
@@ -310,7 +336,8 @@ Matrix4x4 Matrix4x4::Inverse() const {
     };
     Matrix4x4 r;
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) r.m[i][j] = static_cast<float>(b[i][j] * k);
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = static_cast<float>(b[i][j] * k);
     }
     return r;
 }
@@ -324,7 +351,8 @@ Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 r = Matrix4x4::Zero();
     for (int i = 0; i < 4; ++i) {
         for (int k = 0; k < 4; ++k) {
-            for (int j = 0; j < 4; ++j) r.m[i][j] += a.m[i][k] * b.m[k][j];
+            for (int j = 0; j < 4; ++j)
+                r.m[i][j] += a.m[i][k] * b.m[k][j];
         }
     }
     return r;

@@ -24,16 +24,23 @@ inline bool Approximately(float a, float b, float eps = 1e-5f) {
 inline float Clamp(float value, float min, float max) {
     return value < min ? min : (value > max ? max : value);
 }
-inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
+inline float Clamp01(float value) {
+    return Clamp(value, 0.0f, 1.0f);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float Lerp(float a, float b, float t) {
+    return LerpUnclamped(a, b, Clamp01(t));
+}
 // Where value sits between a and b, clamped to [0, 1]; 0 when a == b.
 inline float InverseLerp(float a, float b, float value) {
     return a == b ? 0.0f : Clamp01((value - a) / (b - a));
 }
 // Steps current towards target by at most maxDelta without overshooting.
 inline float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
+    if (std::fabs(target - current) <= maxDelta)
+        return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 // Wraps t into [0, length), also for negative t.
@@ -122,7 +129,9 @@ struct Vector3 {
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    static constexpr Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3 Scale(Vector3 a, Vector3 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     static constexpr Vector3 Min(Vector3 a, Vector3 b) {
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
     }
@@ -170,34 +179,86 @@ struct Vector4 {
     static Vector4 Lerp(Vector4 a, Vector4 b, float t);
 };
 
-constexpr Vector2 Xy(Vector3 v) { return {v.x, v.y}; }
-constexpr Vector3 Xyz(Vector4 v) { return {v.x, v.y, v.z}; }
+constexpr Vector2 Xy(Vector3 v) {
+    return {v.x, v.y};
+}
+constexpr Vector3 Xyz(Vector4 v) {
+    return {v.x, v.y, v.z};
+}
 
-constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vector2 operator-(Vector2 a) { return {-a.x, -a.y}; }
-constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
-constexpr Vector2 operator*(float s, Vector2 a) { return a * s; }
-constexpr Vector2 operator/(Vector2 a, float s) { return {a.x / s, a.y / s}; }
-constexpr Vector2& operator+=(Vector2& a, Vector2 b) { return a = a + b; }
-constexpr Vector2& operator-=(Vector2& a, Vector2 b) { return a = a - b; }
-constexpr Vector2& operator*=(Vector2& a, float s) { return a = a * s; }
-constexpr Vector2& operator/=(Vector2& a, float s) { return a = a / s; }
-constexpr bool operator==(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
-constexpr bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
+constexpr Vector2 operator+(Vector2 a, Vector2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+constexpr Vector2 operator-(Vector2 a, Vector2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+constexpr Vector2 operator-(Vector2 a) {
+    return {-a.x, -a.y};
+}
+constexpr Vector2 operator*(Vector2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+constexpr Vector2 operator*(float s, Vector2 a) {
+    return a * s;
+}
+constexpr Vector2 operator/(Vector2 a, float s) {
+    return {a.x / s, a.y / s};
+}
+constexpr Vector2& operator+=(Vector2& a, Vector2 b) {
+    return a = a + b;
+}
+constexpr Vector2& operator-=(Vector2& a, Vector2 b) {
+    return a = a - b;
+}
+constexpr Vector2& operator*=(Vector2& a, float s) {
+    return a = a * s;
+}
+constexpr Vector2& operator/=(Vector2& a, float s) {
+    return a = a / s;
+}
+constexpr bool operator==(Vector2 a, Vector2 b) {
+    return a.x == b.x && a.y == b.y;
+}
+constexpr bool operator!=(Vector2 a, Vector2 b) {
+    return !(a == b);
+}
 
-constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-constexpr Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
-constexpr Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-constexpr Vector3 operator*(float s, Vector3 a) { return a * s; }
-constexpr Vector3 operator/(Vector3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
-constexpr Vector3& operator+=(Vector3& a, Vector3 b) { return a = a + b; }
-constexpr Vector3& operator-=(Vector3& a, Vector3 b) { return a = a - b; }
-constexpr Vector3& operator*=(Vector3& a, float s) { return a = a * s; }
-constexpr Vector3& operator/=(Vector3& a, float s) { return a = a / s; }
-constexpr bool operator==(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-constexpr bool operator!=(Vector3 a, Vector3 b) { return !(a == b); }
+constexpr Vector3 operator+(Vector3 a, Vector3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+constexpr Vector3 operator-(Vector3 a, Vector3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+constexpr Vector3 operator-(Vector3 a) {
+    return {-a.x, -a.y, -a.z};
+}
+constexpr Vector3 operator*(Vector3 a, float s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+constexpr Vector3 operator*(float s, Vector3 a) {
+    return a * s;
+}
+constexpr Vector3 operator/(Vector3 a, float s) {
+    return {a.x / s, a.y / s, a.z / s};
+}
+constexpr Vector3& operator+=(Vector3& a, Vector3 b) {
+    return a = a + b;
+}
+constexpr Vector3& operator-=(Vector3& a, Vector3 b) {
+    return a = a - b;
+}
+constexpr Vector3& operator*=(Vector3& a, float s) {
+    return a = a * s;
+}
+constexpr Vector3& operator/=(Vector3& a, float s) {
+    return a = a / s;
+}
+constexpr bool operator==(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+constexpr bool operator!=(Vector3 a, Vector3 b) {
+    return !(a == b);
+}
 
 constexpr Vector4 operator+(Vector4 a, Vector4 b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
@@ -205,49 +266,79 @@ constexpr Vector4 operator+(Vector4 a, Vector4 b) {
 constexpr Vector4 operator-(Vector4 a, Vector4 b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
 }
-constexpr Vector4 operator-(Vector4 a) { return {-a.x, -a.y, -a.z, -a.w}; }
-constexpr Vector4 operator*(Vector4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-constexpr Vector4 operator*(float s, Vector4 a) { return a * s; }
-constexpr Vector4 operator/(Vector4 a, float s) { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
-constexpr Vector4& operator+=(Vector4& a, Vector4 b) { return a = a + b; }
-constexpr Vector4& operator-=(Vector4& a, Vector4 b) { return a = a - b; }
-constexpr Vector4& operator*=(Vector4& a, float s) { return a = a * s; }
-constexpr Vector4& operator/=(Vector4& a, float s) { return a = a / s; }
+constexpr Vector4 operator-(Vector4 a) {
+    return {-a.x, -a.y, -a.z, -a.w};
+}
+constexpr Vector4 operator*(Vector4 a, float s) {
+    return {a.x * s, a.y * s, a.z * s, a.w * s};
+}
+constexpr Vector4 operator*(float s, Vector4 a) {
+    return a * s;
+}
+constexpr Vector4 operator/(Vector4 a, float s) {
+    return {a.x / s, a.y / s, a.z / s, a.w / s};
+}
+constexpr Vector4& operator+=(Vector4& a, Vector4 b) {
+    return a = a + b;
+}
+constexpr Vector4& operator-=(Vector4& a, Vector4 b) {
+    return a = a - b;
+}
+constexpr Vector4& operator*=(Vector4& a, float s) {
+    return a = a * s;
+}
+constexpr Vector4& operator/=(Vector4& a, float s) {
+    return a = a / s;
+}
 constexpr bool operator==(Vector4 a, Vector4 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
-constexpr bool operator!=(Vector4 a, Vector4 b) { return !(a == b); }
+constexpr bool operator!=(Vector4 a, Vector4 b) {
+    return !(a == b);
+}
 
-inline float Vector2::Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
-inline Vector2 Vector2::LerpUnclamped(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+inline float Vector2::Distance(Vector2 a, Vector2 b) {
+    return (a - b).Magnitude();
+}
+inline Vector2 Vector2::LerpUnclamped(Vector2 a, Vector2 b, float t) {
+    return a + (b - a) * t;
+}
 inline Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) {
     return LerpUnclamped(a, b, Clamp01(t));
 }
 inline Vector2 Vector2::MoveTowards(Vector2 current, Vector2 target, float maxDistance) {
     const Vector2 d = target - current;
     const float distance = d.Magnitude();
-    if (distance <= maxDistance || distance == 0) return target;
+    if (distance <= maxDistance || distance == 0)
+        return target;
     return current + d * (maxDistance / distance);
 }
 inline Vector2 Vector2::ClampMagnitude(Vector2 v, float maxLength) {
     const float sqr = v.SqrMagnitude();
     return sqr > maxLength * maxLength ? v * (maxLength / std::sqrt(sqr)) : v;
 }
-inline float Vector2::Angle(Vector2 from, Vector2 to) { return std::fabs(SignedAngle(from, to)); }
+inline float Vector2::Angle(Vector2 from, Vector2 to) {
+    return std::fabs(SignedAngle(from, to));
+}
 // atan2 of cross and dot stays accurate near 0 and 180, where acos of the dot does not.
 inline float Vector2::SignedAngle(Vector2 from, Vector2 to) {
     return std::atan2(from.x * to.y - from.y * to.x, Dot(from, to)) * kRad2Deg;
 }
 
-inline float Vector3::Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
-inline Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+inline float Vector3::Distance(Vector3 a, Vector3 b) {
+    return (a - b).Magnitude();
+}
+inline Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
 inline Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) {
     return LerpUnclamped(a, b, Clamp01(t));
 }
 inline Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
     const Vector3 d = target - current;
     const float distance = d.Magnitude();
-    if (distance <= maxDistance || distance == 0) return target;
+    if (distance <= maxDistance || distance == 0)
+        return target;
     return current + d * (maxDistance / distance);
 }
 inline Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
@@ -259,15 +350,20 @@ inline float Vector3::Angle(Vector3 from, Vector3 to) {
 }
 inline Vector3 Vector3::Project(Vector3 v, Vector3 onNormal) {
     const float sqr = onNormal.SqrMagnitude();
-    if (sqr < kVectorEpsilon * kVectorEpsilon) return Zero();
+    if (sqr < kVectorEpsilon * kVectorEpsilon)
+        return Zero();
     return onNormal * (Dot(v, onNormal) / sqr);
 }
 inline Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
     return v - Project(v, planeNormal);
 }
 
-inline float Vector4::Distance(Vector4 a, Vector4 b) { return (a - b).Magnitude(); }
-inline Vector4 Vector4::LerpUnclamped(Vector4 a, Vector4 b, float t) { return a + (b - a) * t; }
+inline float Vector4::Distance(Vector4 a, Vector4 b) {
+    return (a - b).Magnitude();
+}
+inline Vector4 Vector4::LerpUnclamped(Vector4 a, Vector4 b, float t) {
+    return a + (b - a) * t;
+}
 inline Vector4 Vector4::Lerp(Vector4 a, Vector4 b, float t) {
     return LerpUnclamped(a, b, Clamp01(t));
 }
@@ -337,7 +433,9 @@ constexpr Vector3 operator*(Quaternion q, Vector3 v) {
 constexpr bool operator==(Quaternion a, Quaternion b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
-constexpr bool operator!=(Quaternion a, Quaternion b) { return !(a == b); }
+constexpr bool operator!=(Quaternion a, Quaternion b) {
+    return !(a == b);
+}
 
 // Row-major storage, m[row][col], applied to column vectors (M * v); so in A * B, B acts
 // first. Default-constructed is the identity.
@@ -348,7 +446,8 @@ struct Matrix4x4 {
     static constexpr Matrix4x4 Zero() {
         Matrix4x4 r;
         for (auto& row : r.m) {
-            for (float& e : row) e = 0;
+            for (float& e : row)
+                e = 0;
         }
         return r;
     }
@@ -389,7 +488,8 @@ struct Matrix4x4 {
     constexpr Matrix4x4 Transpose() const {
         Matrix4x4 r;
         for (int i = 0; i < 4; ++i) {
-            for (int j = 0; j < 4; ++j) r.m[i][j] = m[j][i];
+            for (int j = 0; j < 4; ++j)
+                r.m[i][j] = m[j][i];
         }
         return r;
     }
@@ -427,11 +527,14 @@ constexpr Vector4 operator*(const Matrix4x4& a, Vector4 v) {
 constexpr bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            if (a.m[i][j] != b.m[i][j]) return false;
+            if (a.m[i][j] != b.m[i][j])
+                return false;
         }
     }
     return true;
 }
-constexpr bool operator!=(const Matrix4x4& a, const Matrix4x4& b) { return !(a == b); }
+constexpr bool operator!=(const Matrix4x4& a, const Matrix4x4& b) {
+    return !(a == b);
+}
 
 }  // namespace engine

@@ -28,8 +28,10 @@ std::string Str(Quaternion q) {
 }
 
 ::testing::AssertionResult Near(float actual, float expected, float tol = kTol) {
-    if (std::fabs(actual - expected) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual << " is not within " << tol << " of " << expected;
+    if (std::fabs(actual - expected) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << actual << " is not within " << tol << " of " << expected;
 }
 
 ::testing::AssertionResult Near(Vector3 actual, Vector3 expected, float tol = kTol) {
@@ -56,8 +58,7 @@ std::string Str(Quaternion q) {
 }
 
 // Same rotation: q and -q both count. Also insists on unit length.
-::testing::AssertionResult SameRotation(Quaternion actual, Quaternion expected,
-                                        float tol = 1e-5f) {
+::testing::AssertionResult SameRotation(Quaternion actual, Quaternion expected, float tol = 1e-5f) {
     const float length = std::sqrt(Quaternion::Dot(actual, actual));
     if (!(std::fabs(length - 1.0f) <= tol)) {
         return ::testing::AssertionFailure() << Str(actual) << " has length " << length;
@@ -68,22 +69,23 @@ std::string Str(Quaternion q) {
                std::fabs(actual.z - sign * expected.z) <= tol &&
                std::fabs(actual.w - sign * expected.w) <= tol;
     };
-    if (close(1.0f) || close(-1.0f)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << Str(actual) << " is not the rotation " << Str(expected);
+    if (close(1.0f) || close(-1.0f))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Str(actual) << " is not the rotation " << Str(expected);
 }
 
 // Angles equal modulo 360, so 359.99999 matches 0.
 ::testing::AssertionResult SameAngle(float actual, float expected, float tol = 1e-3f) {
     const float d = std::fmod(std::fabs(actual - expected), 360.0f);
-    if (std::fmin(d, 360.0f - d) <= tol) return ::testing::AssertionSuccess();
+    if (std::fmin(d, 360.0f - d) <= tol)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual << " degrees is not " << expected;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Scalar helpers
 
-TEST(MathfTest, ScalarHelpers) {
+TEST(ScalarMathTest, ScalarHelpers) {
     struct Case {
         const char* what;
         float actual;
@@ -121,13 +123,13 @@ TEST(MathfTest, ScalarHelpers) {
     }
 }
 
-TEST(MathfTest, ApproximatelyIsAbsoluteNearZeroAndRelativeWhenLarge) {
+TEST(ScalarMathTest, ApproximatelyIsAbsoluteNearZeroAndRelativeWhenLarge) {
     struct Case {
         float a, b;
         bool expected;
     };
     const Case cases[] = {
-        {1, 1 + 5e-6f, true},   {1, 1 + 2e-5f, false},     {0, 2e-5f, false},
+        {1, 1 + 5e-6f, true},      {1, 1 + 2e-5f, false},   {0, 2e-5f, false},
         {1e5f, 1e5f + 0.5f, true}, {1e5f, 1e5f + 2, false}, {-3, -3, true},
     };
     for (const Case& c : cases) {
@@ -186,12 +188,9 @@ TEST(VectorTest, NormalizedGivesZeroForTinyVectors) {
         Vector3 v, expected;
     };
     const Case cases[] = {
-        {Vector3::Zero(), Vector3::Zero()},
-        {{1e-6f, 0, 0}, Vector3::Zero()},
-        {{3e-6f, 4e-6f, 0}, Vector3::Zero()},
-        {{0, 0, 2e-5f}, Vector3::Forward()},
-        {{0, 3, 4}, {0, 0.6f, 0.8f}},
-        {{-50, 0, 0}, Vector3::Left()},
+        {Vector3::Zero(), Vector3::Zero()},   {{1e-6f, 0, 0}, Vector3::Zero()},
+        {{3e-6f, 4e-6f, 0}, Vector3::Zero()}, {{0, 0, 2e-5f}, Vector3::Forward()},
+        {{0, 3, 4}, {0, 0.6f, 0.8f}},         {{-50, 0, 0}, Vector3::Left()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Str(c.v));
@@ -404,17 +403,15 @@ TEST(QuaternionTest, LookRotationAlongUpIsStillARotation) {
         Vector3 forward, up;
     };
     const Case cases[] = {
-        {Vector3::Up(), Vector3::Up()},
-        {Vector3::Down(), Vector3::Up()},
-        {{0, 0, 3}, Vector3::Forward()},
-        {Vector3::Back(), Vector3::Forward()},
-        {{0, 0.5f, 0}, {0, 2, 0}},
-        {Vector3::Right(), Vector3::Zero()},
+        {Vector3::Up(), Vector3::Up()},  {Vector3::Down(), Vector3::Up()},
+        {{0, 0, 3}, Vector3::Forward()}, {Vector3::Back(), Vector3::Forward()},
+        {{0, 0.5f, 0}, {0, 2, 0}},       {Vector3::Right(), Vector3::Zero()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Str(c.forward) + " up " + Str(c.up));
         const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
-        for (float component : {q.x, q.y, q.z, q.w}) EXPECT_TRUE(std::isfinite(component));
+        for (float component : {q.x, q.y, q.z, q.w})
+            EXPECT_TRUE(std::isfinite(component));
         EXPECT_TRUE(Near(std::sqrt(Quaternion::Dot(q, q)), 1, 1e-5f));
         EXPECT_TRUE(Near(q * Vector3::Forward(), c.forward.Normalized(), 1e-5f));
     }
@@ -425,17 +422,17 @@ TEST(QuaternionTest, FromToRotationTakesTheShortestTurn) {
         Vector3 from, to;
     };
     const Case cases[] = {
-        {Vector3::Right(), Vector3::Up()},       {Vector3::Forward(), {1, 1, 0}},
-        {Vector3::Right(), {2, 0, 0}},           {Vector3::Right(), Vector3::Left()},
-        {Vector3::Up(), Vector3::Down()},        {Vector3::Forward(), Vector3::Back()},
+        {Vector3::Right(), Vector3::Up()}, {Vector3::Forward(), {1, 1, 0}},
+        {Vector3::Right(), {2, 0, 0}},     {Vector3::Right(), Vector3::Left()},
+        {Vector3::Up(), Vector3::Down()},  {Vector3::Forward(), Vector3::Back()},
         {{1, 2, 3}, {-3, 0.5f, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Str(c.from) + " to " + Str(c.to));
         const Quaternion q = Quaternion::FromToRotation(c.from, c.to);
         EXPECT_TRUE(Near(q * c.from.Normalized(), c.to.Normalized(), 1e-5f));
-        EXPECT_TRUE(
-            Near(Quaternion::Angle(Quaternion::Identity(), q), Vector3::Angle(c.from, c.to), 1e-3f));
+        EXPECT_TRUE(Near(Quaternion::Angle(Quaternion::Identity(), q), Vector3::Angle(c.from, c.to),
+                         1e-3f));
     }
 }
 
@@ -456,7 +453,8 @@ TEST(QuaternionTest, SlerpHitsEndpointsAndHalfway) {
         {"nearly a half turn", Quaternion::Identity(), Quaternion::AngleAxis(170, Vector3::Right()),
          Quaternion::AngleAxis(85, Vector3::Right())},
         {"general", Quaternion::AngleAxis(20, Vector3::Forward()),
-         Quaternion::AngleAxis(100, Vector3::Forward()), Quaternion::AngleAxis(60, Vector3::Forward())},
+         Quaternion::AngleAxis(100, Vector3::Forward()),
+         Quaternion::AngleAxis(60, Vector3::Forward())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -499,7 +497,8 @@ TEST(QuaternionTest, RotateTowardsStepsByAtMostTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(c.from, c.to, c.maxDegrees), c.expected));
+        EXPECT_TRUE(
+            SameRotation(Quaternion::RotateTowards(c.from, c.to, c.maxDegrees), c.expected));
     }
 }
 
@@ -558,8 +557,8 @@ TEST(MatrixTest, TrsScalesThenRotatesThenTranslates) {
     for (const TrsCase& c : kTrsCases) {
         SCOPED_TRACE(Str(c.t) + " " + Str(c.r) + " " + Str(c.s));
         const Matrix4x4 m = Matrix4x4::TRS(c.t, c.r, c.s);
-        EXPECT_TRUE(Near(m, Matrix4x4::Translate(c.t) * Matrix4x4::Rotate(c.r) *
-                                Matrix4x4::Scale(c.s)));
+        EXPECT_TRUE(
+            Near(m, Matrix4x4::Translate(c.t) * Matrix4x4::Rotate(c.r) * Matrix4x4::Scale(c.s)));
         EXPECT_EQ(m.GetPosition(), c.t);
         EXPECT_EQ(m.GetRow(3), Vector4(0, 0, 0, 1));
         for (const Vector3& p : kPoints) {
@@ -627,8 +626,8 @@ TEST(MatrixTest, RotationMatrixMatchesQuaternion) {
     }
     // A non-unit quaternion still gives a pure rotation.
     const Quaternion q = Quaternion::AngleAxis(90, Vector3::Up());
-    EXPECT_TRUE(Near(Matrix4x4::Rotate({q.x * 3, q.y * 3, q.z * 3, q.w * 3}),
-                     Matrix4x4::Rotate(q), 1e-5f));
+    EXPECT_TRUE(
+        Near(Matrix4x4::Rotate({q.x * 3, q.y * 3, q.z * 3, q.w * 3}), Matrix4x4::Rotate(q), 1e-5f));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -693,8 +692,8 @@ TEST(CameraMatrixTest, ViewMatrixPutsTheCameraAtTheOriginLookingDownZ) {
         const Matrix4x4 view = Matrix4x4::LookAtView(c.eye, rotation);
         EXPECT_TRUE(Near(view, Matrix4x4::TRS(c.eye, rotation, Vector3::One()).Inverse()));
         EXPECT_TRUE(Near(view.MultiplyPoint3x4(c.eye), Vector3::Zero()));
-        EXPECT_TRUE(Near(view.MultiplyPoint3x4(c.target), {0, 0, Vector3::Distance(c.eye, c.target)},
-                         1e-3f));
+        EXPECT_TRUE(Near(view.MultiplyPoint3x4(c.target),
+                         {0, 0, Vector3::Distance(c.eye, c.target)}, 1e-3f));
         EXPECT_TRUE(Near(view.MultiplyPoint3x4(c.eye + rotation * Vector3::Up() * 2), {0, 2, 0}));
 
         // Whole camera: a point straight ahead on the near plane lands mid-screen at z = -1.

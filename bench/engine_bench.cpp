@@ -18,30 +18,34 @@ protected:
 
 // Cost of one item when a frame processes `count` of them.
 benchmark::Counter PerItem(double count) {
-    return benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+    return benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FrameWithEnabledComponents(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     Engine engine;
-    for (int i = 0; i < count; ++i) GameObject::Create("c").AddComponent<Empty>();
+    for (int i = 0; i < count; ++i)
+        GameObject::Create("c").AddComponent<Empty>();
     engine.RunFrames(1);
-    for (auto _ : state) engine.Frame(engine.FixedDeltaTime());
+    for (auto _ : state)
+        engine.Frame(engine.FixedDeltaTime());
     state.counters["per_component"] = PerItem(count);
 }
 BENCHMARK(BM_FrameWithEnabledComponents)->Arg(10000);
 
 void BM_EmptyFrame(benchmark::State& state) {
     Engine engine;
-    for (auto _ : state) engine.Frame(engine.FixedDeltaTime());
+    for (auto _ : state)
+        engine.Frame(engine.FixedDeltaTime());
 }
 BENCHMARK(BM_EmptyFrame);
 
 void BM_RaiseEventWith8Handlers(benchmark::State& state) {
     Event<int> event;
     int sum = 0;
-    for (int i = 0; i < 8; ++i) event.Add([&sum](int v) { sum += v; });
+    for (int i = 0; i < 8; ++i)
+        event.Add([&sum](int v) { sum += v; });
     for (auto _ : state) {
         event.Raise(1);
         benchmark::DoNotOptimize(sum);
@@ -50,16 +54,19 @@ void BM_RaiseEventWith8Handlers(benchmark::State& state) {
 BENCHMARK(BM_RaiseEventWith8Handlers);
 
 Routine EveryFrame() {
-    for (;;) co_await NextFrame{};
+    for (;;)
+        co_await NextFrame{};
 }
 
 void BM_ResumeRoutineWaitingAFrame(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     Engine engine;
     RoutineRunner runner;
-    for (int i = 0; i < count; ++i) runner.Start(EveryFrame());
+    for (int i = 0; i < count; ++i)
+        runner.Start(EveryFrame());
     engine.RunFrames(1);
-    for (auto _ : state) engine.Frame(engine.FixedDeltaTime());
+    for (auto _ : state)
+        engine.Frame(engine.FixedDeltaTime());
     state.counters["per_routine"] = PerItem(count);
     runner.StopAll();
 }

@@ -11,8 +11,10 @@ Engine* g_engine = nullptr;
 }
 
 Engine::Engine(EngineOptions options) : _options(options) {
-    if (g_engine) throw std::logic_error("an engine is already running in this process");
-    if (!(_options.fixedDeltaTime > 0)) throw std::invalid_argument("frame time must be positive");
+    if (g_engine)
+        throw std::logic_error("an engine is already running in this process");
+    if (!(_options.fixedDeltaTime > 0))
+        throw std::invalid_argument("frame time must be positive");
     _clock = std::make_unique<Clock>();
     _random = std::make_unique<RandomGenerator>(_options.seed);
     _queue = std::make_shared<MainThreadQueue>();
@@ -40,11 +42,14 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    if (!g_engine) throw std::logic_error("no engine is running");
+    if (!g_engine)
+        throw std::logic_error("no engine is running");
     return *g_engine;
 }
 
-bool Engine::IsRunning() { return g_engine != nullptr; }
+bool Engine::IsRunning() {
+    return g_engine != nullptr;
+}
 
 void Engine::Frame(double unscaledDelta) {
     _clock->BeginFrame(unscaledDelta);
@@ -61,7 +66,8 @@ void Engine::Frame(double unscaledDelta) {
 }
 
 void Engine::RunFrames(std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) Frame(_options.fixedDeltaTime);
+    for (std::int64_t i = 0; i < count; ++i)
+        Frame(_options.fixedDeltaTime);
 }
 
 std::int64_t Engine::Advance(double seconds) {
@@ -97,10 +103,12 @@ void Engine::RemoveStageHook(std::uint64_t token) {
 }
 
 void Engine::RunHooks(FrameStage stage) {
-    if (_hooks.empty()) return;
+    if (_hooks.empty())
+        return;
     const std::vector<Hook> hooks = _hooks;  // a hook may add or remove hooks
     for (const Hook& h : hooks) {
-        if (h.stage == stage) h.run();
+        if (h.stage == stage)
+            h.run();
     }
 }
 }  // namespace engine

@@ -32,7 +32,8 @@ public:
     std::string label;
 
     void Note(const char* what) {
-        if (journal) journal->push_back((label.empty() ? Name() : label) + "." + what);
+        if (journal)
+            journal->push_back((label.empty() ? Name() : label) + "." + what);
     }
 
 protected:

@@ -52,14 +52,17 @@ public:
     }
 
     void Clear() {
-        if (_state) _state->handlers = std::make_shared<const List>();
+        if (_state)
+            _state->handlers = std::make_shared<const List>();
     }
 
     void Raise(Args... args) const {
-        if (!_state) return;
+        if (!_state)
+            return;
         // Holding the list keeps it alive even if a handler replaces or clears it.
         const std::shared_ptr<const List> snapshot = _state->handlers;
-        for (const Handler& h : *snapshot) h.fn(args...);
+        for (const Handler& h : *snapshot)
+            h.fn(args...);
     }
 
     void operator()(Args... args) const { Raise(args...); }
@@ -148,7 +151,8 @@ private:
     }
 
     EventToken Insert(Function fn, const void* object, MethodKey method, std::size_t methodSize) {
-        if (!_state) _state = std::make_shared<State>();
+        if (!_state)
+            _state = std::make_shared<State>();
         const EventToken token = _state->nextToken++;
         auto next = std::make_shared<List>(*_state->handlers);
         next->push_back(Handler{token, object, method, methodSize, std::move(fn)});

@@ -13,16 +13,21 @@ namespace {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
 
 LogLevel FromSpd(spdlog::level::level_enum level) {
-    if (level >= spdlog::level::err) return LogLevel::Error;
-    if (level == spdlog::level::warn) return LogLevel::Warning;
+    if (level >= spdlog::level::err)
+        return LogLevel::Error;
+    if (level == spdlog::level::warn)
+        return LogLevel::Warning;
     return LogLevel::Info;
 }
 
@@ -62,7 +67,9 @@ void Log::AddFileSink(const std::string& path) {
     }
 }
 
-void Log::SetConsoleLevel(LogLevel level) { ConsoleSink()->set_level(ToSpd(level)); }
+void Log::SetConsoleLevel(LogLevel level) {
+    ConsoleSink()->set_level(ToSpd(level));
+}
 
 class LogCapture::Sink : public spdlog::sinks::base_sink<std::mutex> {
 public:
@@ -94,14 +101,19 @@ LogCapture::~LogCapture() {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), _sink), sinks.end());
 }
 
-std::vector<LogLine> LogCapture::Lines() const { return _sink->Lines(); }
+std::vector<LogLine> LogCapture::Lines() const {
+    return _sink->Lines();
+}
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> texts;
-    for (auto& line : _sink->Lines()) texts.push_back(std::move(line.text));
+    for (auto& line : _sink->Lines())
+        texts.push_back(std::move(line.text));
     return texts;
 }
 
-void LogCapture::Clear() { _sink->Clear(); }
+void LogCapture::Clear() {
+    _sink->Clear();
+}
 
 }  // namespace engine

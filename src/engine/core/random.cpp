@@ -10,14 +10,17 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 RandomGenerator* g_current = nullptr;
 
 }  // namespace
 
 void RandomGenerator::Seed(std::uint64_t seed) {
-    for (auto& word : _s) word = SplitMix(seed);
+    for (auto& word : _s)
+        word = SplitMix(seed);
 }
 
 std::uint64_t RandomGenerator::NextBits() {
@@ -33,7 +36,8 @@ std::uint64_t RandomGenerator::NextBits() {
 }
 
 int RandomGenerator::Range(int min, int max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
     // Lemire's multiply-and-reject: unbiased for every span.
     std::uint64_t x = NextBits() >> 32;
@@ -56,13 +60,17 @@ float RandomGenerator::Value() {
     return static_cast<float>(NextBits() >> 40) / kSteps;
 }
 
-float RandomGenerator::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomGenerator::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 RandomGenerator& Random::Current() {
     static RandomGenerator fallback;
     return g_current ? *g_current : fallback;
 }
 
-void Random::SetCurrent(RandomGenerator* generator) { g_current = generator; }
+void Random::SetCurrent(RandomGenerator* generator) {
+    g_current = generator;
+}
 
 }  // namespace engine

@@ -6,7 +6,8 @@ Clock* g_current = nullptr;
 }
 
 void Clock::BeginFrame(double unscaledDelta) {
-    if (unscaledDelta < 0) unscaledDelta = 0;
+    if (unscaledDelta < 0)
+        unscaledDelta = 0;
     _unscaledDeltaTime = unscaledDelta;
     _deltaTime = unscaledDelta * _timeScale;
     _realTime += unscaledDelta;
@@ -19,6 +20,8 @@ Clock& Time::Current() {
     return g_current ? *g_current : fallback;
 }
 
-void Time::SetCurrent(Clock* clock) { g_current = clock; }
+void Time::SetCurrent(Clock* clock) {
+    g_current = clock;
+}
 
 }  // namespace engine

@@ -70,8 +70,10 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
 }
 
 RoutineState::~RoutineState() {
-    if (runner) runner->Forget(this);
-    if (top) top.destroy();
+    if (runner)
+        runner->Forget(this);
+    if (top)
+        top.destroy();
 }
 
 bool RoutineHandle::IsRunning() const {
@@ -80,25 +82,32 @@ bool RoutineHandle::IsRunning() const {
 }
 
 RoutineScheduler::~RoutineScheduler() {
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
 }
 
 RoutineScheduler& RoutineScheduler::Current() {
-    if (!g_current) throw std::logic_error("no engine is running: routines cannot start");
+    if (!g_current)
+        throw std::logic_error("no engine is running: routines cannot start");
     return *g_current;
 }
 
-void RoutineScheduler::SetCurrent(RoutineScheduler* scheduler) { g_current = scheduler; }
+void RoutineScheduler::SetCurrent(RoutineScheduler* scheduler) {
+    g_current = scheduler;
+}
 
 bool RoutineScheduler::IsDue(const RoutineState& s) const {
-    if (_clock.FrameCount() <= s.wait.frame) return false;
+    if (_clock.FrameCount() <= s.wait.frame)
+        return false;
     switch (s.wait.kind) {
-        case RoutineWait::Kind::NextFrame: return true;
+        case RoutineWait::Kind::NextFrame:
+            return true;
         case RoutineWait::Kind::ScaledTime:
             return _clock.TimeSinceStart() + kTimeEpsilon >= s.wait.deadline;
         case RoutineWait::Kind::RealTime:
             return _clock.RealtimeSinceStartup() + kTimeEpsilon >= s.wait.deadline;
-        case RoutineWait::Kind::Until: return s.wait.condition();
+        case RoutineWait::Kind::Until:
+            return s.wait.condition();
     }
     return false;
 }
@@ -108,7 +117,8 @@ void RoutineScheduler::Step() {
     const std::size_t count = _active.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineState* s = _active[i].get();
-        if (s->finished || s->running) continue;
+        if (s->finished || s->running)
+            continue;
         bool due;
         try {
             due = IsDue(*s);
@@ -117,7 +127,8 @@ void RoutineScheduler::Step() {
             RoutineRunner::End(*s);
             continue;
         }
-        if (due) RoutineRunner::Resume(*s);
+        if (due)
+            RoutineRunner::Resume(*s);
     }
     _stepping = false;
     Compact();
@@ -129,7 +140,8 @@ void RoutineScheduler::Compact() {
 
 RoutineHandle RoutineRunner::Start(Routine routine) {
     Routine::Handle h = routine.Release();
-    if (!h) return {};
+    if (!h)
+        return {};
     RoutineScheduler& scheduler = RoutineScheduler::Current();
     auto state = std::make_shared<RoutineState>();
     state->top = h;
@@ -180,18 +192,21 @@ void RoutineRunner::End(RoutineState& state) {
 
 void RoutineRunner::Stop(const RoutineHandle& handle) {
     auto s = handle._state.lock();
-    if (s && s->runner == this) End(*s);
+    if (s && s->runner == this)
+        End(*s);
 }
 
 void RoutineRunner::StopAll() {
     // End removes from _owned; walk a copy.
     const std::vector<RoutineState*> owned = _owned;
-    for (RoutineState* s : owned) End(*s);
+    for (RoutineState* s : owned)
+        End(*s);
 }
 
 void RoutineRunner::Forget(RoutineState* state) {
     auto it = std::find(_owned.begin(), _owned.end(), state);
-    if (it != _owned.end()) _owned.erase(it);
+    if (it != _owned.end())
+        _owned.erase(it);
 }
 
 }  // namespace engine

@@ -61,7 +61,8 @@ public:
         bool await_ready() noexcept { return !child || child.done(); }
         std::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() {
-            if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+            if (child && child.promise().error)
+                std::rethrow_exception(child.promise().error);
         }
     };
     ChildAwaiter operator co_await() && noexcept { return ChildAwaiter{_handle}; }
@@ -70,7 +71,8 @@ private:
     friend class RoutineRunner;
     explicit Routine(Handle h) : _handle(h) {}
     void Reset() {
-        if (_handle) _handle.destroy();
+        if (_handle)
+            _handle.destroy();
         _handle = {};
     }
     Handle Release() { return std::exchange(_handle, {}); }

@@ -4,11 +4,14 @@
 
 namespace engine {
 
-std::int32_t& CallbackList::IndexOf(Component& c) const { return c._listIndex[_slot]; }
+std::int32_t& CallbackList::IndexOf(Component& c) const {
+    return c._listIndex[_slot];
+}
 
 void CallbackList::Add(Component& component) {
     std::int32_t& index = IndexOf(component);
-    if (index != kNotListed) return;
+    if (index != kNotListed)
+        return;
     index = kJoining;
     _joining.push_back(&component);
 }
@@ -25,8 +28,10 @@ void CallbackList::Remove(Component& component) {
 }
 
 void CallbackList::Prepare() {
-    if (_holes == 0 && _joining.empty()) return;
-    if (_holes > 0) std::erase(_entries, nullptr);
+    if (_holes == 0 && _joining.empty())
+        return;
+    if (_holes > 0)
+        std::erase(_entries, nullptr);
     _holes = 0;
     if (!_joining.empty()) {
         auto bySequence = [](const Component* a, const Component* b) {
@@ -36,8 +41,7 @@ void CallbackList::Prepare() {
         const auto middle = static_cast<std::ptrdiff_t>(_entries.size());
         _entries.insert(_entries.end(), _joining.begin(), _joining.end());
         _joining.clear();
-        std::inplace_merge(_entries.begin(), _entries.begin() + middle, _entries.end(),
-                           bySequence);
+        std::inplace_merge(_entries.begin(), _entries.begin() + middle, _entries.end(), bySequence);
     }
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         IndexOf(*_entries[i]) = static_cast<std::int32_t>(i);

@@ -25,7 +25,8 @@ public:
     void Walk(F&& visit) {
         const std::size_t count = _entries.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (Component* c = _entries[i]) visit(*c);
+            if (Component* c = _entries[i])
+                visit(*c);
         }
     }
 

@@ -9,9 +9,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _gameObject->GetTransform();
+}
 
-const std::string& Component::Name() const { return _gameObject->Name(); }
+const std::string& Component::Name() const {
+    return _gameObject->Name();
+}
 
 void Component::LogFailure(const char* callback, const char* error) const {
     Log::Error("{} of '{}' failed: {}", callback, _gameObject->Name(), error);
@@ -30,16 +34,19 @@ void Component::Activate() {
 }
 
 void Component::Deactivate() {
-    if (!_live) return;
+    if (!_live)
+        return;
     _live = false;
     SceneManager::Current().UnmarkLive(*this);
     Guarded("OnDisable", [this] { OnDisable(); });
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (_enabled == enabled) return;
+    if (_enabled == enabled)
+        return;
     _enabled = enabled;
-    if (!_awoken || !_gameObject->ActiveInHierarchy()) return;
+    if (!_awoken || !_gameObject->ActiveInHierarchy())
+        return;
     if (enabled) {
         Activate();
     } else {

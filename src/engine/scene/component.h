@@ -79,7 +79,7 @@ private:
     void LogFailure(const char* callback, const char* error) const;
 
     GameObject* _gameObject = nullptr;
-    std::uint64_t _sequence = 0;  // creation order: the order of Update within a frame
+    std::uint64_t _sequence = 0;            // creation order: the order of Update within a frame
     std::int32_t _listIndex[2] = {-1, -1};  // places in the per-frame callback lists
     bool _hasUpdate = true;
     bool _hasLateUpdate = true;

@@ -28,7 +28,9 @@ GameObject& GameObject::Create(std::string name, GameObject* parent) {
     return object;
 }
 
-void GameObject::Destroy(GameObject& object) { SceneManager::Current().RequestDestroy(object); }
+void GameObject::Destroy(GameObject& object) {
+    SceneManager::Current().RequestDestroy(object);
+}
 
 void GameObject::Destroy(Component& component) {
     if (dynamic_cast<Transform*>(&component)) {
@@ -41,9 +43,11 @@ void GameObject::Destroy(Component& component) {
 
 void GameObject::KeepAcrossSceneLoads(GameObject& object) {
     GameObject* root = &object;
-    while (root->_parent) root = root->_parent;
+    while (root->_parent)
+        root = root->_parent;
     Scene& keep = SceneManager::Current().KeepScene();
-    if (root->_scene == &keep) return;
+    if (root->_scene == &keep)
+        return;
     std::unique_ptr<GameObject> owned = root->Detach();
     keep._roots.push_back(std::move(owned));
     root->SetSceneRecursive(keep);
@@ -54,19 +58,23 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c._gameObject = this;
     c._sequence = SceneManager::Current()._nextSequence++;
     _components.push_back(std::move(component));
-    if (_activeInHierarchy) c.Activate();
+    if (_activeInHierarchy)
+        c.Activate();
 }
 
 void GameObject::SetActive(bool active) {
-    if (_activeSelf == active) return;
+    if (_activeSelf == active)
+        return;
     _activeSelf = active;
     RefreshActive();
 }
 
 void GameObject::RefreshActive() {
-    if (_constructing || _dying) return;
+    if (_constructing || _dying)
+        return;
     const bool now = _activeSelf && (!_parent || _parent->_activeInHierarchy);
-    if (now == _activeInHierarchy) return;
+    if (now == _activeInHierarchy)
+        return;
     _activeInHierarchy = now;
 
     // Callbacks may add components, toggle this object or others; indexes stay valid because
@@ -78,18 +86,23 @@ void GameObject::RefreshActive() {
             _components[i]->Deactivate();
         }
     }
-    if (_activeInHierarchy != now) return;  // a callback turned it back; that call did the rest
+    if (_activeInHierarchy != now)
+        return;  // a callback turned it back; that call did the rest
     if (!now) {
-        for (const auto& c : _components) c->StopAllCoroutines();
+        for (const auto& c : _components)
+            c->StopAllCoroutines();
     }
 
     std::vector<Ref<GameObject>> children;
     children.reserve(_children.size());
-    for (const auto& child : _children) children.emplace_back(child.get());
+    for (const auto& child : _children)
+        children.emplace_back(child.get());
     for (const Ref<GameObject>& ref : children) {
-        if (_activeInHierarchy != now) return;
+        if (_activeInHierarchy != now)
+            return;
         GameObject* child = ref.Get();
-        if (child && child->_parent == this) child->RefreshActive();
+        if (child && child->_parent == this)
+            child->RefreshActive();
     }
 }
 
@@ -99,8 +112,9 @@ std::vector<std::unique_ptr<GameObject>>& GameObject::Siblings() {
 
 std::unique_ptr<GameObject> GameObject::Detach() {
     auto& siblings = Siblings();
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [this](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [this](const std::unique_ptr<GameObject>& o) { return o.get() == this; });
     std::unique_ptr<GameObject> owned = std::move(*it);
     siblings.erase(it);
     return owned;
@@ -108,18 +122,21 @@ std::unique_ptr<GameObject> GameObject::Detach() {
 
 void GameObject::SetSceneRecursive(Scene& scene) {
     _scene = &scene;
-    for (const auto& child : _children) child->SetSceneRecursive(scene);
+    for (const auto& child : _children)
+        child->SetSceneRecursive(scene);
 }
 
 GameObject* GameObject::FindChild(std::string_view name) const {
     for (const auto& child : _children) {
-        if (child->_name == name) return child.get();
+        if (child->_name == name)
+            return child.get();
     }
     return nullptr;
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
-    if (parent == _parent) return;
+    if (parent == _parent)
+        return;
     for (const GameObject* p = parent; p; p = p->_parent) {
         if (p == this) {
             Log::Warning("'{}' cannot become a child of itself or of its own descendant", _name);
@@ -153,7 +170,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 std::size_t GameObject::SiblingIndex() const {
     const auto& siblings = const_cast<GameObject*>(this)->Siblings();
     for (std::size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this) return i;
+        if (siblings[i].get() == this)
+            return i;
     }
     return 0;
 }

@@ -56,7 +56,8 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         }
         return nullptr;
     }
@@ -64,7 +65,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                found.push_back(t);
         }
         return found;
     }
@@ -72,10 +74,13 @@ public:
     // inactive in the hierarchy are skipped with everything below them.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !_activeInHierarchy) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !_activeInHierarchy)
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (const auto& child : _children) {
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         }
         return nullptr;
     }
@@ -89,7 +94,8 @@ public:
     template <typename T>
     T* GetComponentInParent() const {
         for (const GameObject* o = this; o; o = o->_parent) {
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->GetComponent<T>())
+                return t;
         }
         return nullptr;
     }
@@ -122,11 +128,14 @@ private:
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
-        if (!includeInactive && !_activeInHierarchy) return;
+        if (!includeInactive && !_activeInHierarchy)
+            return;
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                found.push_back(t);
         }
-        for (const auto& child : _children) child->CollectInChildren(found, includeInactive);
+        for (const auto& child : _children)
+            child->CollectInChildren(found, includeInactive);
     }
 
     std::string _name;

@@ -33,18 +33,25 @@ ObjectHandle ObjectRegistry::Register(Object* object) {
 
 void ObjectRegistry::Release(ObjectHandle handle) {
     auto& slots = Slots();
-    if (!handle || handle.slot >= slots.size()) return;
+    if (!handle || handle.slot >= slots.size())
+        return;
     Slot& s = slots[handle.slot];
-    if (s.generation != handle.generation) return;
+    if (s.generation != handle.generation)
+        return;
     s.object = nullptr;
-    if (++s.generation == 0) s.generation = 1;
+    if (++s.generation == 0)
+        s.generation = 1;
     FreeSlots().push_back(handle.slot);
     --g_live;
 }
 
-std::size_t ObjectRegistry::LiveCount() { return g_live; }
+std::size_t ObjectRegistry::LiveCount() {
+    return g_live;
+}
 
-Object::~Object() { ReleaseHandle(); }
+Object::~Object() {
+    ReleaseHandle();
+}
 
 void Object::ReleaseHandle() {
     ObjectRegistry::Release(_handle);

@@ -27,7 +27,8 @@ public:
 
     static Object* Resolve(ObjectHandle handle) {
         const auto& slots = Slots();
-        if (handle.slot >= slots.size()) return nullptr;
+        if (handle.slot >= slots.size())
+            return nullptr;
         const Slot& s = slots[handle.slot];
         return s.generation == handle.generation ? s.object : nullptr;
     }

@@ -26,8 +26,8 @@ public:
     Ref(T* target) : _target(target), _handle(HandleOf(target)) {}
 
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _target(other._target), _handle(other._handle) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : _target(other._target), _handle(other._handle) {}
 
     T* Get() const { return ObjectRegistry::IsAlive(_handle) ? _target : nullptr; }
 
@@ -35,7 +35,8 @@ public:
     T& operator*() const { return Require(); }
     T& Require() const {
         T* t = Get();
-        if (!t) throw MissingReferenceError("the referenced object is missing or destroyed");
+        if (!t)
+            throw MissingReferenceError("the referenced object is missing or destroyed");
         return *t;
     }
 
@@ -51,7 +52,8 @@ private:
     friend class Ref;
 
     static ObjectHandle HandleOf(T* target) {
-        if (!target) return {};
+        if (!target)
+            return {};
         if constexpr (std::is_base_of_v<Object, T>) {
             return static_cast<const Object*>(target)->Handle();
         } else {

@@ -17,7 +17,8 @@ SceneManager* g_current = nullptr;
 // Pre-order: parents before their children.
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
-    for (std::size_t i = 0; i < root.ChildCount(); ++i) CollectTree(root.Child(i), out);
+    for (std::size_t i = 0; i < root.ChildCount(); ++i)
+        CollectTree(root.Child(i), out);
 }
 
 }  // namespace
@@ -25,7 +26,8 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 std::vector<GameObject*> Scene::Roots() const {
     std::vector<GameObject*> roots;
     roots.reserve(_roots.size());
-    for (const auto& r : _roots) roots.push_back(r.get());
+    for (const auto& r : _roots)
+        roots.push_back(r.get());
     return roots;
 }
 
@@ -37,19 +39,24 @@ SceneManager::SceneManager(const Clock& clock) : _clock(clock) {
 SceneManager::~SceneManager() {
     SceneManager* previous = g_current;
     g_current = this;  // callbacks of the objects going away may still reach the manager
-    for (auto& scene : _scenes) Unload(*scene);
-    if (_keep) Unload(*_keep);
+    for (auto& scene : _scenes)
+        Unload(*scene);
+    if (_keep)
+        Unload(*_keep);
     _deadObjects.clear();
     _deadComponents.clear();
     g_current = previous == this ? nullptr : previous;
 }
 
 SceneManager& SceneManager::Current() {
-    if (!g_current) throw std::logic_error("no engine is running: there are no scenes");
+    if (!g_current)
+        throw std::logic_error("no engine is running: there are no scenes");
     return *g_current;
 }
 
-void SceneManager::SetCurrent(SceneManager* manager) { g_current = manager; }
+void SceneManager::SetCurrent(SceneManager* manager) {
+    g_current = manager;
+}
 
 void SceneManager::Register(std::string name, SceneBuilder builder) {
     _builders[std::move(name)] = std::move(builder);
@@ -57,7 +64,8 @@ void SceneManager::Register(std::string name, SceneBuilder builder) {
 
 std::shared_ptr<const SceneLoad> SceneManager::LoadAsync(const std::string& name,
                                                          LoadSceneMode mode) {
-    if (!HasScene(name)) throw std::runtime_error("there is no scene named '" + name + "'");
+    if (!HasScene(name))
+        throw std::runtime_error("there is no scene named '" + name + "'");
     auto load = std::shared_ptr<SceneLoad>(new SceneLoad(name, mode, _clock.FrameCount() + 1));
     _loads.push_back(load);
     return load;
@@ -66,20 +74,24 @@ std::shared_ptr<const SceneLoad> SceneManager::LoadAsync(const std::string& name
 std::vector<Scene*> SceneManager::LoadedScenes() const {
     std::vector<Scene*> scenes;
     scenes.reserve(_scenes.size() + 1);
-    for (const auto& s : _scenes) scenes.push_back(s.get());
-    if (_keep) scenes.push_back(_keep.get());
+    for (const auto& s : _scenes)
+        scenes.push_back(s.get());
+    if (_keep)
+        scenes.push_back(_keep.get());
     return scenes;
 }
 
 Scene* SceneManager::FindScene(std::string_view name) const {
     for (Scene* s : LoadedScenes()) {
-        if (s->Name() == name) return s;
+        if (s->Name() == name)
+            return s;
     }
     return nullptr;
 }
 
 Scene& SceneManager::KeepScene() {
-    if (!_keep) _keep = std::unique_ptr<Scene>(new Scene("KeepAcrossSceneLoads"));
+    if (!_keep)
+        _keep = std::unique_ptr<Scene>(new Scene("KeepAcrossSceneLoads"));
     return *_keep;
 }
 
@@ -89,15 +101,19 @@ SceneManager::ConstructionScope::ConstructionScope(SceneManager& manager)
 }
 
 SceneManager::ConstructionScope::~ConstructionScope() {
-    if (--_manager._constructionDepth > 0) return;
+    if (--_manager._constructionDepth > 0)
+        return;
     const std::vector<Ref<GameObject>> built = std::move(_manager._constructed);
     _manager._constructed.clear();
-    if (std::uncaught_exceptions() > _exceptions) return;
+    if (std::uncaught_exceptions() > _exceptions)
+        return;
     for (const auto& ref : built) {
-        if (GameObject* o = ref.Get()) o->_constructing = false;
+        if (GameObject* o = ref.Get())
+            o->_constructing = false;
     }
     for (const auto& ref : built) {
-        if (GameObject* o = ref.Get()) o->RefreshActive();
+        if (GameObject* o = ref.Get())
+            o->RefreshActive();
     }
 }
 
@@ -112,19 +128,24 @@ void SceneManager::Created(GameObject& object) {
 
 void SceneManager::RequestDestroy(Object& target) {
     if (auto* o = dynamic_cast<GameObject*>(&target)) {
-        if (o->_destroyRequested) return;
+        if (o->_destroyRequested)
+            return;
         o->_destroyRequested = true;
     } else if (auto* c = dynamic_cast<Component*>(&target)) {
-        if (c->_destroyRequested) return;
+        if (c->_destroyRequested)
+            return;
         c->_destroyRequested = true;
     }
     _destroyQueue.push_back(target.Handle());
 }
 
 void SceneManager::MarkLive(Component& component) {
-    if (component._hasUpdate) _updates.Add(component);
-    if (component._hasLateUpdate) _lateUpdates.Add(component);
-    if (!component._started) _startQueue.emplace_back(&component);
+    if (component._hasUpdate)
+        _updates.Add(component);
+    if (component._hasLateUpdate)
+        _lateUpdates.Add(component);
+    if (!component._started)
+        _startQueue.emplace_back(&component);
 }
 
 void SceneManager::UnmarkLive(Component& component) {
@@ -152,17 +173,21 @@ void SceneManager::RunUpdates() {
     _updates.Prepare();
     _lateUpdates.Prepare();
     _updates.Walk([this](Component& c) {
-        if (!c._started) return;
+        if (!c._started)
+            return;
         c.Guarded("Update", [&c] { c.Update(); });
-        if (!c._hasUpdate) _updates.Remove(c);
+        if (!c._hasUpdate)
+            _updates.Remove(c);
     });
 }
 
 void SceneManager::RunLateUpdates() {
     _lateUpdates.Walk([this](Component& c) {
-        if (!c._started) return;
+        if (!c._started)
+            return;
         c.Guarded("LateUpdate", [&c] { c.LateUpdate(); });
-        if (!c._hasLateUpdate) _lateUpdates.Remove(c);
+        if (!c._hasLateUpdate)
+            _lateUpdates.Remove(c);
     });
 }
 
@@ -172,17 +197,20 @@ void SceneManager::WindDown(GameObject& object) {
     for (GameObject* o : tree) {
         if (o->_activeInHierarchy) {
             o->_activeInHierarchy = false;
-            for (std::size_t i = 0; i < o->_components.size(); ++i) o->_components[i]->Deactivate();
+            for (std::size_t i = 0; i < o->_components.size(); ++i)
+                o->_components[i]->Deactivate();
         }
         o->_dying = true;
     }
     for (GameObject* o : tree) {
-        for (const auto& c : o->_components) c->StopAllCoroutines();
+        for (const auto& c : o->_components)
+            c->StopAllCoroutines();
     }
     for (GameObject* o : tree) {
         for (std::size_t i = 0; i < o->_components.size(); ++i) {
             Component& c = *o->_components[i];
-            if (c._awoken) c.Guarded("OnDestroy", [&c] { c.OnDestroy(); });
+            if (c._awoken)
+                c.Guarded("OnDestroy", [&c] { c.OnDestroy(); });
         }
     }
     for (GameObject* o : tree) {
@@ -195,22 +223,26 @@ void SceneManager::WindDown(GameObject& object) {
 }
 
 void SceneManager::DestroyNow(GameObject& object) {
-    if (object._dying) return;
+    if (object._dying)
+        return;
     WindDown(object);
     _deadObjects.push_back(object.Detach());
 }
 
 void SceneManager::DestroyNow(Component& component) {
     GameObject& owner = *component._gameObject;
-    if (owner._dying) return;
+    if (owner._dying)
+        return;
     component.Deactivate();
     component.StopAllCoroutines();
-    if (component._awoken) component.Guarded("OnDestroy", [&component] { component.OnDestroy(); });
+    if (component._awoken)
+        component.Guarded("OnDestroy", [&component] { component.OnDestroy(); });
     component.StopAllCoroutines();
     component.ReleaseHandle();
     auto& list = owner._components;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    auto it = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<Component>& c) {
+        return c.get() == &component;
+    });
     if (it != list.end()) {
         _deadComponents.push_back(std::move(*it));
         list.erase(it);
@@ -237,28 +269,32 @@ void SceneManager::FlushDestroyed() {
 
 void SceneManager::Unload(Scene& scene) {
     std::vector<Ref<GameObject>> roots;
-    for (const auto& r : scene._roots) roots.emplace_back(r.get());
+    for (const auto& r : scene._roots)
+        roots.emplace_back(r.get());
     for (const auto& ref : roots) {
         GameObject* o = ref.Get();
-        if (o && !o->_dying) WindDown(*o);
+        if (o && !o->_dying)
+            WindDown(*o);
     }
     // All at once: detaching roots one by one from the front would be quadratic.
     auto& all = scene._roots;
-    auto dead = std::stable_partition(all.begin(), all.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return !o->_dying; });
+    auto dead = std::stable_partition(
+        all.begin(), all.end(), [](const std::unique_ptr<GameObject>& o) { return !o->_dying; });
     std::move(dead, all.end(), std::back_inserter(_deadObjects));
     all.erase(dead, all.end());
 }
 
 void SceneManager::Load(SceneLoad& load) {
     if (load._mode == LoadSceneMode::Single) {
-        for (auto& scene : _scenes) Unload(*scene);
+        for (auto& scene : _scenes)
+            Unload(*scene);
         _scenes.clear();
         _active = nullptr;
     }
     _scenes.push_back(std::unique_ptr<Scene>(new Scene(load._name)));
     Scene& scene = *_scenes.back();
-    if (!_active) _active = &scene;
+    if (!_active)
+        _active = &scene;
 
     Scene* previous = _building;
     _building = &scene;
@@ -273,7 +309,8 @@ void SceneManager::Load(SceneLoad& load) {
         Unload(scene);
         std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
         if (_active == &scene) {
-            if (_scenes.empty()) _scenes.push_back(std::unique_ptr<Scene>(new Scene("Untitled")));
+            if (_scenes.empty())
+                _scenes.push_back(std::unique_ptr<Scene>(new Scene("Untitled")));
             _active = _scenes.front().get();
         }
         load._done = true;
@@ -284,14 +321,17 @@ void SceneManager::Load(SceneLoad& load) {
 }
 
 void SceneManager::FinishSceneLoads() {
-    if (_loads.empty()) return;
+    if (_loads.empty())
+        return;
     std::vector<std::shared_ptr<SceneLoad>> due;
     std::erase_if(_loads, [&](const std::shared_ptr<SceneLoad>& l) {
-        if (l->_dueFrame > _clock.FrameCount()) return false;
+        if (l->_dueFrame > _clock.FrameCount())
+            return false;
         due.push_back(l);
         return true;
     });
-    for (const auto& load : due) Load(*load);
+    for (const auto& load : due)
+        Load(*load);
     _deadComponents.clear();
     _deadObjects.clear();
 }

@@ -90,7 +90,8 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Scene* scene : LoadedScenes()) {
             for (const auto& root : scene->_roots) {
-                if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+                if (T* t = root->GetComponentInChildren<T>(includeInactive))
+                    return t;
             }
         }
         return nullptr;

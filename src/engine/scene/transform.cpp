@@ -13,7 +13,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GetGameObject().SetParent(parent ? &parent->GetGameObject() : nullptr, worldPositionStays);
 }
 
-std::size_t Transform::ChildCount() const { return GetGameObject().ChildCount(); }
+std::size_t Transform::ChildCount() const {
+    return GetGameObject().ChildCount();
+}
 
 Transform& Transform::GetChild(std::size_t index) const {
     return GetGameObject().Child(index).GetTransform();
@@ -42,8 +44,8 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(Quaternion rotation) {
     const Transform* parent = Parent();
-    _localRotation = (parent ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation)
-                         .Normalized();
+    _localRotation =
+        (parent ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation).Normalized();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -70,7 +72,8 @@ Vector3 Transform::InverseTransformDirection(Vector3 world) const {
 
 void Transform::LookAt(Vector3 target, Vector3 up) {
     const Vector3 forward = target - Position();
-    if (forward.SqrMagnitude() < 1e-12f) return;
+    if (forward.SqrMagnitude() < 1e-12f)
+        return;
     SetRotation(Quaternion::LookRotation(forward, up));
 }
 

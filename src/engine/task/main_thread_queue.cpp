@@ -32,7 +32,9 @@ std::size_t MainThreadQueue::PendingCount() const {
     return _work.size();
 }
 
-std::shared_ptr<MainThreadQueue> MainThreadQueue::Current() { return g_current; }
+std::shared_ptr<MainThreadQueue> MainThreadQueue::Current() {
+    return g_current;
+}
 
 void MainThreadQueue::SetCurrent(std::shared_ptr<MainThreadQueue> queue) {
     g_current = std::move(queue);

@@ -24,12 +24,14 @@ struct Task::State {
         std::vector<std::function<void()>> callbacks;
         {
             std::lock_guard lock(mutex);
-            if (status.load(std::memory_order_relaxed) != Status::Pending) return false;
+            if (status.load(std::memory_order_relaxed) != Status::Pending)
+                return false;
             error = std::move(message);
             status.store(outcome, std::memory_order_release);
             callbacks.swap(onDone);
         }
-        for (auto& callback : callbacks) callback();
+        for (auto& callback : callbacks)
+            callback();
         {
             std::lock_guard lock(mutex);
             settled = true;
@@ -136,7 +138,8 @@ Task Task::Failed(std::string error) {
 }
 
 Task Task::Delay(int milliseconds) {
-    if (milliseconds <= 0) return Completed();
+    if (milliseconds <= 0)
+        return Completed();
     auto state = std::make_shared<State>();
     TimerThread::Instance().Schedule(
         std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), state);
@@ -160,7 +163,8 @@ Task Task::Run(std::function<void()> work) {
 }
 
 Task Task::WhenAny(const std::vector<Task>& tasks) {
-    if (tasks.empty()) return Failed("WhenAny needs at least one task");
+    if (tasks.empty())
+        return Failed("WhenAny needs at least one task");
     auto state = std::make_shared<State>();
     for (const Task& task : tasks) {
         task._state->WhenDone([state] { state->Finish(Status::Completed, {}); });
@@ -168,7 +172,9 @@ Task Task::WhenAny(const std::vector<Task>& tasks) {
     return Task(state);
 }
 
-Task::Status Task::GetStatus() const { return _state->status.load(std::memory_order_acquire); }
+Task::Status Task::GetStatus() const {
+    return _state->status.load(std::memory_order_acquire);
+}
 
 std::string Task::Error() const {
     std::lock_guard lock(_state->mutex);
@@ -177,7 +183,8 @@ std::string Task::Error() const {
 
 void Task::ContinueOnMainThread(std::function<void(const Task&)> continuation) const {
     std::shared_ptr<MainThreadQueue> queue = MainThreadQueue::Current();
-    if (!queue) throw std::logic_error("no engine is running: nothing can continue on its frame");
+    if (!queue)
+        throw std::logic_error("no engine is running: nothing can continue on its frame");
     _state->WhenDone([queue, self = *this, continuation = std::move(continuation)] {
         queue->Post([self, continuation] { continuation(self); });
     });
@@ -190,7 +197,9 @@ bool Task::Wait(std::chrono::milliseconds timeout) const {
 
 TaskCompletionSource::TaskCompletionSource() : _state(std::make_shared<Task::State>()) {}
 
-Task TaskCompletionSource::GetTask() const { return Task(_state); }
+Task TaskCompletionSource::GetTask() const {
+    return Task(_state);
+}
 
 bool TaskCompletionSource::SetCompleted() {
     return _state->Finish(Task::Status::Completed, {});

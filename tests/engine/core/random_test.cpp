@@ -33,9 +33,11 @@ TEST(RandomGenerator, IntegerRangeIsHalfOpenAndCoversEveryValue) {
             const int v = random.Range(c.min, c.max);
             ASSERT_GE(v, c.min);
             ASSERT_LT(v, c.max);
-            if (!seen.empty()) seen[static_cast<std::size_t>(v - c.min)] = true;
+            if (!seen.empty())
+                seen[static_cast<std::size_t>(v - c.min)] = true;
         }
-        for (bool s : seen) EXPECT_TRUE(s) << "range [" << c.min << ", " << c.max << ")";
+        for (bool s : seen)
+            EXPECT_TRUE(s) << "range [" << c.min << ", " << c.max << ")";
     }
 }
 

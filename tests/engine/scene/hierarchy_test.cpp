@@ -21,8 +21,11 @@ TEST(Hierarchy, ActiveInHierarchyFollowsEveryAncestor) {
     struct Case {
         bool root, middle, leaf;
     };
-    const Case cases[] = {{true, true, true},  {false, true, true}, {true, false, true},
-                          {true, true, false}, {false, false, false}};
+    const Case cases[] = {{true, true, true},
+                          {false, true, true},
+                          {true, false, true},
+                          {true, true, false},
+                          {false, false, false}};
     for (const Case& c : cases) {
         TestWorld world;
         auto& root = GameObject::Create("root");
@@ -135,10 +138,12 @@ TEST(Hierarchy, RefusesToParentUnderItselfOrADescendant) {
 TEST(Hierarchy, SiblingIndexMovesAnObjectAmongItsSiblings) {
     TestWorld world;
     auto& root = GameObject::Create("root");
-    for (const char* name : {"a", "b", "c", "d"}) GameObject::Create(name, &root);
+    for (const char* name : {"a", "b", "c", "d"})
+        GameObject::Create(name, &root);
     auto names = [&] {
         std::string s;
-        for (std::size_t i = 0; i < root.ChildCount(); ++i) s += root.Child(i).Name();
+        for (std::size_t i = 0; i < root.ChildCount(); ++i)
+            s += root.Child(i).Name();
         return s;
     };
     root.Child(0).SetSiblingIndex(2);

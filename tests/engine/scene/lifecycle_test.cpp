@@ -18,19 +18,24 @@ public:
 
 protected:
     void Start() override {
-        if (onStart) onStart();
+        if (onStart)
+            onStart();
     }
     void Update() override {
-        if (onUpdate) std::exchange(onUpdate, nullptr)();
+        if (onUpdate)
+            std::exchange(onUpdate, nullptr)();
     }
     void LateUpdate() override {
-        if (onLateUpdate) std::exchange(onLateUpdate, nullptr)();
+        if (onLateUpdate)
+            std::exchange(onLateUpdate, nullptr)();
     }
     void OnEnable() override {
-        if (onEnable) onEnable();
+        if (onEnable)
+            onEnable();
     }
     void OnDestroy() override {
-        if (onDestroy) onDestroy();
+        if (onDestroy)
+            onDestroy();
     }
 };
 

@@ -13,7 +13,8 @@ class Marker : public Component {};
 
 std::vector<std::string> SceneNames() {
     std::vector<std::string> names;
-    for (Scene* s : SceneManager::Current().LoadedScenes()) names.push_back(s->Name());
+    for (Scene* s : SceneManager::Current().LoadedScenes())
+        names.push_back(s->Name());
     return names;
 }
 
@@ -39,7 +40,8 @@ public:
 
 protected:
     void Update() override {
-        if (!load) load = Scenes::LoadAsync("Boot");
+        if (!load)
+            load = Scenes::LoadAsync("Boot");
     }
 };
 
@@ -87,11 +89,11 @@ TEST_F(SceneLoading, SingleLoadReplacesScenesButKeepsMarkedObjects) {
     EXPECT_THAT(SceneNames(), ElementsAre("Level2", "KeepAcrossSceneLoads"));
     EXPECT_TRUE(keeperRef);
     EXPECT_FALSE(bootRoot);
-    EXPECT_THAT(journal, ElementsAre("BootRoot.Update", "Level1Root.Update", "BootRoot.LateUpdate",
-                                     "Level1Root.LateUpdate", "BootRoot.OnDisable",
-                                     "BootRoot.OnDestroy",
-                                     "Level1Root.OnDisable", "Level1Root.OnDestroy",
-                                     "Level2Root.Awake", "Level2Root.OnEnable"));
+    EXPECT_THAT(journal,
+                ElementsAre("BootRoot.Update", "Level1Root.Update", "BootRoot.LateUpdate",
+                            "Level1Root.LateUpdate", "BootRoot.OnDisable", "BootRoot.OnDestroy",
+                            "Level1Root.OnDisable", "Level1Root.OnDestroy", "Level2Root.Awake",
+                            "Level2Root.OnEnable"));
     // Objects made at run time go to the active scene, the one just loaded.
     EXPECT_EQ(&GameObject::Create("late").GetScene(), &Scenes::ActiveScene());
 }

@@ -92,10 +92,12 @@ TEST(Task, FirstCompletionWinsAcrossThreads) {
     for (int i = 0; i < 8; ++i) {
         threads.emplace_back([&, i] {
             const bool won = i % 2 ? source.SetCompleted() : source.SetFailed("late");
-            if (won) ++winners;
+            if (won)
+                ++winners;
         });
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(winners.load(), 1);
     EXPECT_TRUE(source.GetTask().IsDone());
 }

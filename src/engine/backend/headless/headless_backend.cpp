@@ -7,7 +7,9 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void OnInterrupt(int) { g_interrupted = 1; }
+extern "C" void OnInterrupt(int) {
+    g_interrupted = 1;
+}
 
 }  // namespace
 
@@ -17,7 +19,8 @@ HeadlessBackend::HeadlessBackend(double fixedDeltaTime) : _fixedDeltaTime(fixedD
 }
 
 bool HeadlessBackend::NextFrame(double& unscaledDelta) {
-    if (g_interrupted) return false;
+    if (g_interrupted)
+        return false;
     unscaledDelta = _fixedDeltaTime;
     return true;
 }

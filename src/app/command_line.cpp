@@ -12,6 +12,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_option("--frames", options.frames, "Run this many frames, then exit")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", options.seed, "Seed of the random numbers (default 1)");
+    cli.add_flag("--validate", options.validate,
+                 "Check every content file, print every error, exit non-zero if any");
+    cli.add_option("--assets", options.assets, "Content folder to use instead of the built-in one");
+    cli.add_option("--save", options.save, "Save file to use instead of the default one");
 
     // CLI11 wants the arguments last-first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

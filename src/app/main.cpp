@@ -1,18 +1,49 @@
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/content/content_library.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/prefs/key_value_store.h"
 
 namespace {
 
 // Until the game and its window exist, a run is the bare engine loop, for this many frames
 // when none are asked for: ten seconds of game time.
 constexpr std::int64_t kDefaultFrames = 910;
+
+int Validate(engine::ContentLibrary& library) {
+    const std::vector<std::string> errors = library.ValidateAll();
+    for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!errors.empty()) {
+        std::fprintf(stderr, "%zu content error%s in %s\n", errors.size(),
+                     errors.size() == 1 ? "" : "s", library.Root().string().c_str());
+        return 1;
+    }
+    std::printf("No content errors in %s\n", library.Root().string().c_str());
+    return 0;
+}
+
+// Headless runs are simulations: they keep progress in memory unless a save file is named.
+std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options) {
+    if (!options.save && options.headless) return engine::KeyValueStore::InMemory();
+    const std::filesystem::path file =
+        options.save ? std::filesystem::path(*options.save) : engine::DefaultSavePath();
+    auto store = engine::KeyValueStore::Open(file);
+    if (const auto& moved = store->MovedAsideTo()) {
+        std::printf(
+            "Siren City: the save file %s could not be read. It was kept as %s and the game "
+            "starts afresh.\n",
+            file.string().c_str(), moved->string().c_str());
+    }
+    return store;
+}
 
 }  // namespace
 
@@ -27,9 +58,26 @@ int main(int argc, char** argv) {
     const app::CommandLine& options = *parsed.options;
 
     try {
+        const std::filesystem::path assets =
+            options.assets ? std::filesystem::path(*options.assets) : SIREN_ASSETS_DIR;
+        if (!std::filesystem::is_directory(assets)) {
+            throw std::runtime_error("the content folder " + assets.string() + " does not exist");
+        }
+        // The library outlives the engine: objects going away at the end may still read assets.
+        engine::ContentLibrary library(assets);
+        engine::ContentLibrary::SetCurrent(&library);
+
         engine::EngineOptions engineOptions;
         engineOptions.seed = options.seed.value_or(1);
+
+        if (options.validate) {
+            engine::Engine engine(engineOptions);
+            return Validate(library);
+        }
+
+        const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options);
         engine::Engine engine(engineOptions);
+        library.RegisterScenes(engine.GetScenes());
         engine::HeadlessBackend backend(engine.FixedDeltaTime());
 
         if (!options.headless) {

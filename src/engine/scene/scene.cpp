@@ -4,6 +4,7 @@
 #include <exception>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -105,8 +106,8 @@ SceneManager::ConstructionScope::~ConstructionScope() {
         return;
     const std::vector<Ref<GameObject>> built = std::move(_manager._constructed);
     _manager._constructed.clear();
-    if (std::uncaught_exceptions() > _exceptions)
-        return;
+    const bool abandoned = std::exchange(_manager._constructionAbandoned, false);
+    if (abandoned || std::uncaught_exceptions() > _exceptions) return;
     for (const auto& ref : built) {
         if (GameObject* o = ref.Get())
             o->_constructing = false;

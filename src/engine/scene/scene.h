@@ -115,6 +115,9 @@ public:
     public:
         explicit ConstructionScope(SceneManager& manager);
         ~ConstructionScope();
+        // Nothing made under the outermost scope will wake; for trial builds that are then
+        // destroyed.
+        void Abandon() { _manager._constructionAbandoned = true; }
         ConstructionScope(const ConstructionScope&) = delete;
         ConstructionScope& operator=(const ConstructionScope&) = delete;
 
@@ -168,6 +171,7 @@ private:
     std::vector<std::shared_ptr<SceneLoad>> _loads;
 
     int _constructionDepth = 0;
+    bool _constructionAbandoned = false;
     std::vector<Ref<GameObject>> _constructed;
 };
 

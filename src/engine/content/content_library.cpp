@@ -1,0 +1,510 @@
+#include "engine/content/content_library.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+ContentLibrary* g_current = nullptr;
+
+constexpr std::string_view kExtension = ".json";
+// Files that load files that load files...: deeper than this is refused, not a stack overflow.
+constexpr int kMaxLoadDepth = 64;
+
+bool ValidPathPart(std::string_view part) {
+    return !part.empty() && part != "." && part != ".." &&
+           part.find_first_of(std::string_view("\\:\0", 3)) == std::string_view::npos;
+}
+
+// "Resources/a/b.json" -> "a/b"
+std::string ResourcePathOf(const std::filesystem::path& resources, const std::filesystem::path& file) {
+    std::string relative = file.lexically_relative(resources).generic_string();
+    return relative.substr(0, relative.size() - kExtension.size());
+}
+
+std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return files;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (error) break;
+        if (it->is_regular_file(error) && it->path().extension() == kExtension) {
+            files.push_back(it->path());
+        }
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return a.generic_string() < b.generic_string();
+    });
+    return files;
+}
+
+void RequireOnlyKeys(const JsonValue& object, std::initializer_list<std::string_view> keys,
+                     DecodeContext& context) {
+    for (const auto& [name, value] : object.Members()) {
+        if (std::find(keys.begin(), keys.end(), name) == keys.end()) {
+            context.Fail(value, "unknown key '" + name + "'");
+        }
+    }
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& classes)
+    : _root(std::move(root)), _classes(classes) {}
+
+ContentLibrary::~ContentLibrary() {
+    if (g_current == this) g_current = nullptr;
+}
+
+ContentLibrary& ContentLibrary::Current() {
+    if (!g_current) throw std::logic_error("no content library is set");
+    return *g_current;
+}
+
+void ContentLibrary::SetCurrent(ContentLibrary* library) { g_current = library; }
+
+std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
+                                                   std::string_view extension) const {
+    std::filesystem::path file = _root / "Resources";
+    if (!path.empty()) {
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t slash = path.find('/', start);
+            const std::string_view part =
+                path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+            if (!ValidPathPart(part)) {
+                throw ContentError("resource path '" + std::string(path) +
+                                   "' is not a plain relative path inside the content folder");
+            }
+            if (slash == std::string_view::npos) break;
+            start = slash + 1;
+        }
+        file /= std::string(path) + std::string(extension);
+    }
+    // A link inside the folder must not lead out of it either.
+    std::error_code error;
+    const auto real = std::filesystem::weakly_canonical(file, error);
+    const auto base = std::filesystem::weakly_canonical(_root, error);
+    const auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+    if (b != base.end()) {
+        throw ContentError("resource path '" + std::string(path) + "' leads out of the content folder");
+    }
+    return file;
+}
+
+std::string ContentLibrary::Relative(const std::filesystem::path& file) const {
+    return file.lexically_relative(_root).generic_string();
+}
+
+JsonValue ContentLibrary::ReadJson(const std::filesystem::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw ContentError(Relative(file) + ": cannot be read");
+    return ParseJson(text.str(), Relative(file));
+}
+
+ContentLibrary::FileKind ContentLibrary::KindOf(const JsonValue& document) const {
+    if (!document.IsObject()) return FileKind::Other;
+    if (document.Find("class")) return FileKind::Asset;
+    if (document.Find("object")) return FileKind::Template;
+    return FileKind::Other;
+}
+
+void ContentLibrary::ForgetFailedLoad() {
+    for (const auto& path : _addedAssets) _assets.erase(path);
+    for (const auto& path : _addedTemplates) _templates.erase(path);
+    _addedAssets.clear();
+    _addedTemplates.clear();
+    _templatesInProgress.clear();
+}
+
+Asset* ContentLibrary::LoadAsset(std::string_view path) {
+    if (auto it = _assets.find(path); it != _assets.end()) return it->second.get();
+    const std::filesystem::path file = ResourceFile(path, kExtension);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+    const JsonValue document = ReadJson(file);
+    switch (KindOf(document)) {
+        case FileKind::Asset: return LoadAssetFile(std::string(path), file, &document);
+        case FileKind::Template: return nullptr;
+        default:
+            throw ContentError(Relative(file) +
+                               ": expected an object with \"class\" (a data asset) or \"object\" "
+                               "(a template)");
+    }
+}
+
+void ContentLibrary::EnterLoad(const std::filesystem::path& file) {
+    if (_loadDepth >= kMaxLoadDepth) {
+        throw ContentError(Relative(file) + ": files refer to further files more than " +
+                           std::to_string(kMaxLoadDepth) + " deep");
+    }
+    ++_loadDepth;
+}
+
+Asset* ContentLibrary::LoadAssetFile(const std::string& path, const std::filesystem::path& file,
+                                     const JsonValue* document) {
+    EnterLoad(file);
+    try {
+        DecodeContext context(*this, Relative(file));
+        RequireOnlyKeys(*document, {"class", "fields"}, context);
+        const JsonValue& className = *document->Find("class");
+        if (!className.IsString()) FailKind(className, context, "a class name");
+        const ClassInfo* type = _classes.Find(className.AsString());
+        if (!type) context.Fail(className, "unknown class '" + className.AsString() + "'");
+        if (type->role != ClassInfo::Role::Asset) {
+            context.Fail(className, "'" + type->name + "' is a component, not a data asset");
+        }
+        context.component = type->name;
+
+        std::unique_ptr<Asset> owned = type->createAsset();
+        Asset* asset = owned.get();
+        asset->_name = file.stem().string();
+        asset->_path = path;
+        // Cached before its fields are read, so assets that refer to each other resolve.
+        _assets.emplace(path, std::move(owned));
+        _addedAssets.push_back(path);
+
+        if (const JsonValue* fields = document->Find("fields")) {
+            const auto appliers = DecodeFields(*type->fields, *fields, context);
+            void* target = type->assetTarget(*asset);
+            for (const auto& apply : appliers) apply(target, ApplyContext{});
+        }
+        if (--_loadDepth == 0) {
+            _addedAssets.clear();
+            _addedTemplates.clear();
+        }
+        return asset;
+    } catch (...) {
+        if (--_loadDepth == 0) ForgetFailedLoad();
+        throw;
+    }
+}
+
+std::vector<Asset*> ContentLibrary::LoadAllAssets(std::string_view folder) {
+    const std::filesystem::path resources = _root / "Resources";
+    std::vector<Asset*> assets;
+    for (const auto& file : JsonFilesUnder(ResourceFile(folder, ""))) {
+        if (Asset* a = LoadAsset(ResourcePathOf(resources, file))) assets.push_back(a);
+    }
+    return assets;
+}
+
+const Template* ContentLibrary::LoadTemplate(std::string_view path) {
+    if (auto it = _templates.find(path); it != _templates.end()) return it->second.get();
+    const std::filesystem::path file = ResourceFile(path, kExtension);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+    return LoadTemplateFile(std::string(path), file);
+}
+
+const Template* ContentLibrary::LoadTemplateFile(const std::string& path,
+                                                 const std::filesystem::path& file) {
+    if (_templatesInProgress.count(path)) {
+        throw ContentError(Relative(file) + ": the template contains a copy of itself");
+    }
+    EnterLoad(file);
+    try {
+        const JsonValue document = ReadJson(file);
+        if (KindOf(document) != FileKind::Template) {
+            throw ContentError(Relative(file) + ": expected a template: an object with \"object\"");
+        }
+        DecodeContext context(*this, Relative(file));
+        RequireOnlyKeys(document, {"object"}, context);
+        _templatesInProgress.insert(path);
+        auto made = std::make_unique<Template>();
+        made->_name = file.stem().string();
+        made->_path = path;
+        made->_tree = DecodeTree({document.Find("object")}, Relative(file));
+        _templatesInProgress.erase(path);
+        const Template* result = made.get();
+        _templates.emplace(path, std::move(made));
+        _addedTemplates.push_back(path);
+        if (--_loadDepth == 0) {
+            _addedAssets.clear();
+            _addedTemplates.clear();
+        }
+        return result;
+    } catch (...) {
+        if (--_loadDepth == 0) ForgetFailedLoad();
+        throw;
+    }
+}
+
+ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots,
+                                      const std::string& fileName) {
+    DecodeContext context(*this, fileName);
+
+    // First every node and id, so references may point forwards.
+    struct Pending {
+        const JsonValue* json;
+        int parent;
+        std::string path;
+    };
+    std::vector<Pending> pending;
+    std::map<std::string, IdTarget, std::less<>> ids;
+    std::map<std::string, int, std::less<>> idLines;
+    int componentCount = 0;
+
+    auto claimId = [&](const JsonValue& holder, IdTarget target) {
+        const JsonValue* id = holder.Find("id");
+        if (!id) return;
+        if (!id->IsString() || id->AsString().empty()) FailKind(*id, context, "an id text");
+        auto [it, added] = idLines.emplace(id->AsString(), id->Line());
+        if (!added) {
+            context.Fail(*id, "duplicate id '" + id->AsString() + "' (first used on line " +
+                                  std::to_string(it->second) + ")");
+        }
+        ids.emplace(id->AsString(), target);
+    };
+
+    std::function<void(const JsonValue&, int, const std::string&)> collect =
+        [&](const JsonValue& node, int parent, const std::string& parentPath) {
+            context.objectPath = parentPath;
+            context.component.clear();
+            if (!node.IsObject()) FailKind(node, context, "an object");
+            const JsonValue* name = node.Find("name");
+            const JsonValue* instance = node.Find("template");
+            if (name && name->IsString()) {
+                context.objectPath =
+                    parentPath.empty() ? name->AsString() : parentPath + "/" + name->AsString();
+            }
+            if (instance) {
+                RequireOnlyKeys(node, {"template", "name", "id", "active", "transform"}, context);
+            } else {
+                RequireOnlyKeys(node, {"name", "id", "active", "layer", "transform", "components",
+                                       "children"},
+                                context);
+            }
+            if (name && !name->IsString()) FailKind(*name, context, "a name text");
+            context.objectPath = parentPath;
+            if (!name && !instance) context.Fail(node, "an object needs a \"name\"");
+            const std::string nodeName =
+                name ? name->AsString() : (instance->IsString() ? instance->AsString() : "?");
+            const std::string path = parentPath.empty() ? nodeName : parentPath + "/" + nodeName;
+            context.objectPath = path;
+            const int index = static_cast<int>(pending.size());
+            pending.push_back({&node, parent, path});
+            claimId(node, IdTarget{index, -1});
+            if (const JsonValue* components = node.Find("components")) {
+                if (!components->IsArray()) FailKind(*components, context, "a list of components");
+                for (const JsonValue& c : components->Items()) {
+                    if (!c.IsObject()) FailKind(c, context, "a component object");
+                    claimId(c, IdTarget{index, componentCount++});
+                }
+            }
+            if (const JsonValue* children = node.Find("children")) {
+                if (!children->IsArray()) FailKind(*children, context, "a list of objects");
+                for (const JsonValue& child : children->Items()) collect(child, index, path);
+            }
+        };
+    for (const JsonValue* root : roots) collect(*root, -1, "");
+
+    ObjectTree tree;
+    tree.componentCount = componentCount;
+    tree.nodes.reserve(pending.size());
+    context.ids = &ids;
+    for (const Pending& p : pending) {
+        const JsonValue& json = *p.json;
+        context.objectPath = p.path;
+        context.component.clear();
+        context.field.clear();
+        ObjectTree::Node node;
+        node.parent = p.parent;
+        if (const JsonValue* name = json.Find("name")) {
+            node.name = name->AsString();
+            node.hasName = true;
+        }
+        if (const JsonValue* active = json.Find("active")) {
+            if (!active->IsBool()) FailKind(*active, context, "true or false");
+            node.active = active->AsBool();
+            node.hasActive = true;
+        }
+        if (const JsonValue* layer = json.Find("layer")) {
+            if (!layer->IsInteger() || layer->AsInteger() < 0 || layer->AsInteger() > 31) {
+                context.Fail(*layer, "expected a layer number from 0 to 31");
+            }
+            node.layer = static_cast<int>(layer->AsInteger());
+        }
+        if (const JsonValue* transform = json.Find("transform")) {
+            context.component = "Transform";
+            if (!transform->IsObject()) FailKind(*transform, context, "an object");
+            RequireOnlyKeys(*transform, {"position", "rotation", "scale"}, context);
+            const ApplyContext none{};
+            if (const JsonValue* v = transform->Find("position")) {
+                DecodeContext::FieldScope scope(context, "position");
+                node.position = Codec<Vector3>::Decode(*v, context)(none);
+            }
+            if (const JsonValue* v = transform->Find("rotation")) {
+                DecodeContext::FieldScope scope(context, "rotation");
+                node.rotation = Codec<Quaternion>::Decode(*v, context)(none);
+            }
+            if (const JsonValue* v = transform->Find("scale")) {
+                DecodeContext::FieldScope scope(context, "scale");
+                node.scale = Codec<Vector3>::Decode(*v, context)(none);
+            }
+            node.hasTransform = true;
+            context.component.clear();
+        }
+        if (const JsonValue* instance = json.Find("template")) {
+            if (!instance->IsString()) FailKind(*instance, context, "a template path");
+            node.instanceOf = DecodeTemplatePath(*instance, context);
+        }
+        if (const JsonValue* components = json.Find("components")) {
+            for (const JsonValue& c : components->Items()) {
+                context.component.clear();
+                RequireOnlyKeys(c, {"class", "id", "fields"}, context);
+                const JsonValue* className = c.Find("class");
+                if (!className) context.Fail(c, "a component needs a \"class\"");
+                if (!className->IsString()) FailKind(*className, context, "a class name");
+                const ClassInfo* type = _classes.Find(className->AsString());
+                if (!type) context.Fail(*className, "unknown class '" + className->AsString() + "'");
+                if (type->role != ClassInfo::Role::Component) {
+                    context.Fail(*className, "'" + type->name + "' is a data asset, not a component");
+                }
+                context.component = type->name;
+                ObjectTree::ComponentPart part{type, {}};
+                if (const JsonValue* fields = c.Find("fields")) {
+                    part.fields = DecodeFields(*type->fields, *fields, context);
+                }
+                node.components.push_back(std::move(part));
+            }
+        }
+        tree.nodes.push_back(std::move(node));
+    }
+    return tree;
+}
+
+Asset* DecodeAssetPath(const JsonValue& v, DecodeContext& c, const std::type_info& type,
+                       const std::function<bool(Asset*)>& isWanted) {
+    if (v.IsNull()) return nullptr;
+    if (!v.IsString()) FailKind(v, c, "a resource path");
+    ContentLibrary& library = c.Library();
+    Asset* asset = nullptr;
+    try {
+        asset = library.LoadAsset(v.AsString());
+    } catch (const ContentError& e) {
+        // A bad path is this file's fault; a broken asset behind it says so itself.
+        if (std::string_view(e.what()).starts_with("resource path")) c.Fail(v, e.what());
+        throw;
+    }
+    if (!asset) {
+        if (library.LoadTemplate(v.AsString())) {
+            c.Fail(v, "'" + v.AsString() + "' is a template, not a data asset");
+        }
+        c.Fail(v, "no data asset at '" + v.AsString() + "'");
+    }
+    if (!isWanted(asset)) {
+        const ClassInfo* actual = library.Classes().Find(typeid(*asset));
+        const ClassInfo* wanted = library.Classes().Find(type);
+        c.Fail(v, "'" + v.AsString() + "' is a " + (actual ? actual->name : "data asset") +
+                      ", which is not a " + (wanted ? wanted->name : "kind this field takes"));
+    }
+    return asset;
+}
+
+const Template* DecodeTemplatePath(const JsonValue& v, DecodeContext& c) {
+    if (v.IsNull()) return nullptr;
+    if (!v.IsString()) FailKind(v, c, "a template path");
+    const Template* found = nullptr;
+    try {
+        found = c.Library().LoadTemplate(v.AsString());
+    } catch (const ContentError& e) {
+        if (std::string_view(e.what()).starts_with("resource path")) c.Fail(v, e.what());
+        throw;
+    }
+    if (!found) c.Fail(v, "no template at '" + v.AsString() + "'");
+    return found;
+}
+
+std::vector<std::string> ContentLibrary::SceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& file : JsonFilesUnder(_root / "Scenes")) {
+        if (file.parent_path() == _root / "Scenes") names.push_back(file.stem().string());
+    }
+    return names;
+}
+
+const ObjectTree& ContentLibrary::LoadScene(std::string_view name) {
+    if (auto it = _scenes.find(name); it != _scenes.end()) return *it->second;
+    if (!ValidPathPart(name) || name.find('/') != std::string_view::npos) {
+        throw ContentError("'" + std::string(name) + "' is not a scene name");
+    }
+    const std::filesystem::path file = _root / "Scenes" / (std::string(name) + ".json");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        throw ContentError("there is no scene file " + Relative(file));
+    }
+    const JsonValue document = ReadJson(file);
+    DecodeContext context(*this, Relative(file));
+    if (!document.IsObject()) FailKind(document, context, "an object with \"objects\"");
+    RequireOnlyKeys(document, {"objects"}, context);
+    const JsonValue* objects = document.Find("objects");
+    if (!objects) context.Fail(document, "a scene needs \"objects\"");
+    if (!objects->IsArray()) FailKind(*objects, context, "a list of objects");
+    std::vector<const JsonValue*> roots;
+    for (const JsonValue& o : objects->Items()) roots.push_back(&o);
+    EnterLoad(file);
+    try {
+        auto tree = std::make_unique<ObjectTree>(DecodeTree(roots, Relative(file)));
+        if (--_loadDepth == 0) {
+            _addedAssets.clear();
+            _addedTemplates.clear();
+        }
+        return *_scenes.emplace(std::string(name), std::move(tree)).first->second;
+    } catch (...) {
+        if (--_loadDepth == 0) ForgetFailedLoad();
+        throw;
+    }
+}
+
+void ContentLibrary::RegisterScenes(SceneManager& scenes) {
+    for (const std::string& name : SceneNames()) {
+        scenes.Register(name, [this, name](Scene&) { LoadScene(name).Build(nullptr); });
+    }
+}
+
+std::vector<std::string> ContentLibrary::ValidateAll() {
+    std::vector<std::string> errors;
+    auto tryBuild = [](const ObjectTree& tree) {
+        SceneManager::ConstructionScope scope(SceneManager::Current());
+        scope.Abandon();
+        for (GameObject* root : tree.Build(nullptr)) GameObject::Destroy(*root);
+    };
+    const std::filesystem::path resources = _root / "Resources";
+    for (const auto& file : JsonFilesUnder(resources)) {
+        try {
+            const std::string path = ResourcePathOf(resources, file);
+            const JsonValue document = ReadJson(file);
+            switch (KindOf(document)) {
+                case FileKind::Asset: LoadAsset(path); break;
+                case FileKind::Template: tryBuild(LoadTemplate(path)->Tree()); break;
+                default:
+                    throw ContentError(Relative(file) +
+                                       ": expected an object with \"class\" (a data asset) or "
+                                       "\"object\" (a template)");
+            }
+        } catch (const ContentError& e) {
+            errors.emplace_back(e.what());
+        }
+    }
+    for (const std::string& name : SceneNames()) {
+        try {
+            tryBuild(LoadScene(name));
+        } catch (const ContentError& e) {
+            errors.emplace_back(e.what());
+        }
+    }
+    return errors;
+}
+
+}  // namespace engine

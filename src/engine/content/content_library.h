@@ -1,0 +1,103 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/asset.h"
+#include "engine/content/class_registry.h"
+#include "engine/content/template.h"
+
+namespace engine {
+
+class SceneManager;
+
+// The content folder: data assets and templates under Resources/, addressed by resource path
+// ("ScriptableObjects/GameStates/BootState" is Resources/ScriptableObjects/GameStates/BootState.json),
+// and scenes under Scenes/ by name. Everything loaded stays loaded, shared, until the library
+// goes. Loading is strict: a broken file throws ContentError and nothing of it is kept.
+class ContentLibrary {
+public:
+    explicit ContentLibrary(std::filesystem::path root,
+                            const ClassRegistry& classes = ClassRegistry::Global());
+    ~ContentLibrary();
+    ContentLibrary(const ContentLibrary&) = delete;
+    ContentLibrary& operator=(const ContentLibrary&) = delete;
+
+    const std::filesystem::path& Root() const { return _root; }
+    const ClassRegistry& Classes() const { return _classes; }
+
+    // The data asset at `path`, or null when there is none or it is of another type.
+    template <typename T>
+    T* Load(std::string_view path) {
+        return dynamic_cast<T*>(LoadAsset(path));
+    }
+    Asset* LoadAsset(std::string_view path);
+
+    // Every data asset of type T under the folder `path`, in path order.
+    template <typename T>
+    std::vector<T*> LoadAll(std::string_view folder) {
+        std::vector<T*> found;
+        for (Asset* a : LoadAllAssets(folder)) {
+            if (T* t = dynamic_cast<T*>(a)) found.push_back(t);
+        }
+        return found;
+    }
+    std::vector<Asset*> LoadAllAssets(std::string_view folder);
+
+    // The template at `path`, or null when there is none.
+    const Template* LoadTemplate(std::string_view path);
+
+    // Scene files, by name: Scenes/<name>.json.
+    std::vector<std::string> SceneNames() const;
+    const ObjectTree& LoadScene(std::string_view name);
+    // Lets the scene manager load every scene file by name.
+    void RegisterScenes(SceneManager& scenes);
+
+    // Reads every file and tries a copy of every template and scene without waking anything.
+    // Returns one message per broken file, in path order; empty when all is well. Needs a
+    // running engine.
+    std::vector<std::string> ValidateAll();
+
+    // The library game code reads through; set by the app.
+    static ContentLibrary& Current();
+    static void SetCurrent(ContentLibrary* library);
+
+private:
+    friend Asset* DecodeAssetPath(const JsonValue&, DecodeContext&, const std::type_info&,
+                                  const std::function<bool(Asset*)>&);
+    friend const Template* DecodeTemplatePath(const JsonValue&, DecodeContext&);
+
+    enum class FileKind { Missing, Asset, Template, Other };
+    struct Parsed;
+
+    // Checks a resource path and turns it into a file path; throws ContentError for a path that
+    // would leave the content folder.
+    std::filesystem::path ResourceFile(std::string_view path, std::string_view extension) const;
+    std::string Relative(const std::filesystem::path& file) const;
+    JsonValue ReadJson(const std::filesystem::path& file) const;
+    FileKind KindOf(const JsonValue& document) const;
+
+    Asset* LoadAssetFile(const std::string& path, const std::filesystem::path& file,
+                         const JsonValue* document);
+    const Template* LoadTemplateFile(const std::string& path, const std::filesystem::path& file);
+    ObjectTree DecodeTree(const std::vector<const JsonValue*>& roots, const std::string& fileName);
+    void EnterLoad(const std::filesystem::path& file);
+    void ForgetFailedLoad();
+
+    std::filesystem::path _root;
+    const ClassRegistry& _classes;
+    std::map<std::string, std::unique_ptr<Asset>, std::less<>> _assets;
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> _templates;
+    std::map<std::string, std::unique_ptr<ObjectTree>, std::less<>> _scenes;
+    // Loads in progress: what they added is dropped if the outermost one fails.
+    int _loadDepth = 0;
+    std::vector<std::string> _addedAssets, _addedTemplates;
+    std::set<std::string, std::less<>> _templatesInProgress;
+};
+
+}  // namespace engine

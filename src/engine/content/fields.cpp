@@ -1,0 +1,116 @@
+#include "engine/content/fields.h"
+
+#include <charconv>
+
+namespace engine {
+
+std::string DecodeContext::Where() const {
+    std::string where;
+    auto part = [&](const std::string& text) {
+        if (!where.empty()) where += ", ";
+        where += text;
+    };
+    if (!objectPath.empty()) part("object '" + objectPath + "'");
+    if (!component.empty()) part((objectPath.empty() ? "class " : "component ") + component);
+    if (!field.empty()) part("field " + field);
+    return where;
+}
+
+void DecodeContext::Fail(const JsonValue& at, std::string_view what) const {
+    const std::string where = Where();
+    throw ContentError(_file + ":" + std::to_string(at.Line()) + ": " + where +
+                       (where.empty() ? "" : ": ") + std::string(what));
+}
+
+void DecodeContext::Fail(std::string_view what) const {
+    const std::string where = Where();
+    throw ContentError(_file + ": " + where + (where.empty() ? "" : ": ") + std::string(what));
+}
+
+DecodeContext::FieldScope::FieldScope(DecodeContext& context, std::string_view part)
+    : _context(context), _size(context.field.size()) {
+    if (!_context.field.empty() && part.front() != '[') _context.field += '.';
+    _context.field += part;
+}
+
+void FailKind(const JsonValue& value, DecodeContext& context, const char* expected) {
+    context.Fail(value, std::string("expected ") + expected + ", found " +
+                            JsonValue::KindName(value.GetKind()));
+}
+
+std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields,
+                                       const JsonValue& object, DecodeContext& context) {
+    if (!object.IsObject()) FailKind(object, context, "an object of field values");
+    std::vector<FieldApplier> appliers;
+    appliers.reserve(object.Members().size());
+    for (const auto& [name, value] : object.Members()) {
+        const FieldEntry* entry = nullptr;
+        for (const auto& f : fields) {
+            if (f.name == name) {
+                entry = &f;
+                break;
+            }
+        }
+        if (!entry) context.Fail(value, "unknown field '" + name + "'");
+        DecodeContext::FieldScope scope(context, name);
+        appliers.push_back(entry->decode(value, context));
+    }
+    return appliers;
+}
+
+std::vector<float> DecodeFloats(const JsonValue& v, DecodeContext& c, std::size_t min,
+                                std::size_t max, const char* expected) {
+    if (!v.IsArray() || v.Items().size() < min || v.Items().size() > max) {
+        if (v.IsArray()) {
+            c.Fail(v, std::string("expected ") + expected + ", found a list of " +
+                          std::to_string(v.Items().size()));
+        }
+        FailKind(v, c, expected);
+    }
+    std::vector<float> out;
+    out.reserve(v.Items().size());
+    for (const JsonValue& item : v.Items()) {
+        if (!item.IsNumber()) FailKind(item, c, "a number");
+        out.push_back(static_cast<float>(item.AsNumber()));
+    }
+    return out;
+}
+
+Producer<Color> Codec<Color>::Decode(const JsonValue& v, DecodeContext& c) {
+    if (v.IsArray()) {
+        auto f = DecodeFloats(v, c, 3, 4, "a colour: \"#RRGGBB\", \"#RRGGBBAA\" or 3 or 4 numbers");
+        return Constant(Color{f[0], f[1], f[2], f.size() == 4 ? f[3] : 1.0f});
+    }
+    if (!v.IsString()) FailKind(v, c, "a colour (\"#RRGGBB\" or \"#RRGGBBAA\")");
+    const std::string& text = v.AsString();
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+        c.Fail(v, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
+    }
+    float channels[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+        unsigned value = 0;
+        const char* first = text.data() + 1 + i * 2;
+        auto [end, error] = std::from_chars(first, first + 2, value, 16);
+        if (error != std::errc() || end != first + 2) {
+            c.Fail(v, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
+        }
+        channels[i] = static_cast<float>(value) / 255.0f;
+    }
+    return Constant(Color{channels[0], channels[1], channels[2], channels[3]});
+}
+
+IdTarget DecodeRef(const JsonValue& v, DecodeContext& c) {
+    const JsonValue* id = v.IsObject() && v.Members().size() == 1 ? v.Find("ref") : nullptr;
+    if (!id || !id->IsString()) {
+        c.Fail(v, std::string("expected a reference {\"ref\": \"<id>\"} or null, found ") +
+                      JsonValue::KindName(v.GetKind()));
+    }
+    if (!c.ids) c.Fail(v, "a data asset cannot refer to scene objects");
+    auto it = c.ids->find(id->AsString());
+    if (it == c.ids->end()) {
+        c.Fail(v, "no object or component with id '" + id->AsString() + "' in this file");
+    }
+    return it->second;
+}
+
+}  // namespace engine

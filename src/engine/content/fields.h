@@ -1,0 +1,396 @@
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/content/asset.h"
+#include "engine/content/content_error.h"
+#include "engine/content/json.h"
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class ContentLibrary;
+class Template;
+
+// The objects and components made from one file, by their place in it; what references
+// within a file resolve against when a template or scene is copied.
+struct ApplyContext {
+    std::span<GameObject* const> objects;
+    std::span<Component* const> components;
+};
+
+// Makes a field's value, once the objects of its file exist.
+template <typename T>
+using Producer = std::function<T(const ApplyContext&)>;
+
+// Sets one decoded field on an object of the declaring class.
+using FieldApplier = std::function<void(void* target, const ApplyContext&)>;
+
+// What an id in a file names: an object, or one component.
+struct IdTarget {
+    int object = -1;
+    int component = -1;
+};
+
+// Reads values of one file and says where a fault is: the file, the line, the object, the
+// component and the field.
+class DecodeContext {
+public:
+    DecodeContext(ContentLibrary& library, std::string file) : _library(library), _file(std::move(file)) {}
+
+    ContentLibrary& Library() const { return _library; }
+    const std::string& File() const { return _file; }
+
+    // "object 'City/Station', component PoliceStation, field _stars[2].Count"
+    std::string Where() const;
+    [[noreturn]] void Fail(const JsonValue& at, std::string_view what) const;
+    [[noreturn]] void Fail(std::string_view what) const;
+
+    // In-file ids; empty for data assets, which hold no scene objects.
+    const std::map<std::string, IdTarget, std::less<>>* ids = nullptr;
+    std::string objectPath;
+    std::string component;  // class name, or empty
+    std::string field;      // dotted path, or empty
+
+    // Appends to the field path while it lives.
+    class FieldScope {
+    public:
+        FieldScope(DecodeContext& context, std::string_view part);
+        ~FieldScope() { _context.field.resize(_size); }
+        FieldScope(const FieldScope&) = delete;
+        FieldScope& operator=(const FieldScope&) = delete;
+
+    private:
+        DecodeContext& _context;
+        std::size_t _size;
+    };
+
+private:
+    ContentLibrary& _library;
+    std::string _file;
+};
+
+// How values of T are read. Specialise for types of your own; the kinds below come built in.
+template <typename T, typename = void>
+struct Codec;
+
+template <typename T>
+Producer<T> Constant(T value) {
+    return [value = std::move(value)](const ApplyContext&) { return value; };
+}
+
+[[noreturn]] void FailKind(const JsonValue& value, DecodeContext& context, const char* expected);
+
+// ---- field declarations -------------------------------------------------------------------
+
+struct FieldEntry {
+    std::string name;
+    std::function<FieldApplier(const JsonValue&, DecodeContext&)> decode;
+};
+
+// The fields a class reads from content, declared once in its static DeclareFields.
+template <typename T>
+class FieldSet {
+public:
+    template <typename M, typename C>
+        requires std::is_base_of_v<C, T>
+    FieldSet& Add(std::string name, M C::*member) {
+        for (const auto& f : _entries) {
+            if (f.name == name) throw std::logic_error("field '" + name + "' is declared twice");
+        }
+        _entries.push_back({std::move(name), [member](const JsonValue& value, DecodeContext& context) {
+                                Producer<M> produce = Codec<M>::Decode(value, context);
+                                return FieldApplier([member, produce = std::move(produce)](
+                                                        void* target, const ApplyContext& apply) {
+                                    static_cast<T*>(target)->*member = produce(apply);
+                                });
+                            }});
+        return *this;
+    }
+
+    const std::vector<FieldEntry>& Entries() const { return _entries; }
+
+private:
+    std::vector<FieldEntry> _entries;
+};
+
+template <typename T>
+concept HasFields = requires(FieldSet<T>& fields) { T::DeclareFields(fields); };
+
+// The declared fields of T, gathered on first use.
+template <typename T>
+const std::vector<FieldEntry>& FieldsOf() {
+    if constexpr (HasFields<T>) {
+        static const FieldSet<T> fields = [] {
+            FieldSet<T> f;
+            T::DeclareFields(f);
+            return f;
+        }();
+        return fields.Entries();
+    } else {
+        static const std::vector<FieldEntry> none;
+        return none;
+    }
+}
+
+// Decodes a JSON object of field values against `fields`; unknown names are errors.
+std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields, const JsonValue& object,
+                                       DecodeContext& context);
+
+// ---- enumerations -------------------------------------------------------------------------
+
+// Specialise with `static constexpr std::pair<E, std::string_view> entries[] = {...};` to read
+// E by enumerator name.
+template <typename E>
+struct EnumNames;
+
+template <typename E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::entries; };
+
+template <NamedEnum E>
+std::string_view EnumName(E value) {
+    for (const auto& [v, name] : EnumNames<E>::entries) {
+        if (v == value) return name;
+    }
+    return {};
+}
+
+// ---- built-in kinds -----------------------------------------------------------------------
+
+template <>
+struct Codec<bool> {
+    static Producer<bool> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsBool()) FailKind(v, c, "true or false");
+        return Constant(v.AsBool());
+    }
+};
+
+template <>
+struct Codec<std::string> {
+    static Producer<std::string> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsString()) FailKind(v, c, "a text");
+        return Constant(v.AsString());
+    }
+};
+
+template <typename T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsNumber()) FailKind(v, c, "a whole number");
+        if (!v.IsInteger()) c.Fail(v, "expected a whole number, found a fraction");
+        const std::int64_t n = v.AsInteger();
+        if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+            (n > 0 && static_cast<std::uint64_t>(n) > std::numeric_limits<T>::max())) {
+            c.Fail(v, std::to_string(n) + " is out of range");
+        }
+        return Constant(static_cast<T>(n));
+    }
+};
+
+template <typename T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsNumber()) FailKind(v, c, "a number");
+        return Constant(static_cast<T>(v.AsNumber()));
+    }
+};
+
+template <NamedEnum E>
+struct Codec<E> {
+    static Producer<E> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsString()) FailKind(v, c, "a name");
+        for (const auto& [value, name] : EnumNames<E>::entries) {
+            if (name == v.AsString()) return Constant(value);
+        }
+        std::string known;
+        for (const auto& [value, name] : EnumNames<E>::entries) {
+            known += known.empty() ? "" : ", ";
+            known += name;
+        }
+        c.Fail(v, "unknown name '" + v.AsString() + "' (expected one of: " + known + ")");
+    }
+};
+
+// Numbers in a list of fixed length: [x, y], [x, y, z]...
+std::vector<float> DecodeFloats(const JsonValue& v, DecodeContext& c, std::size_t min,
+                                std::size_t max, const char* expected);
+
+template <>
+struct Codec<Vector2> {
+    static Producer<Vector2> Decode(const JsonValue& v, DecodeContext& c) {
+        auto f = DecodeFloats(v, c, 2, 2, "a list of 2 numbers");
+        return Constant(Vector2{f[0], f[1]});
+    }
+};
+
+template <>
+struct Codec<Vector3> {
+    static Producer<Vector3> Decode(const JsonValue& v, DecodeContext& c) {
+        auto f = DecodeFloats(v, c, 3, 3, "a list of 3 numbers");
+        return Constant(Vector3{f[0], f[1], f[2]});
+    }
+};
+
+template <>
+struct Codec<Vector4> {
+    static Producer<Vector4> Decode(const JsonValue& v, DecodeContext& c) {
+        auto f = DecodeFloats(v, c, 4, 4, "a list of 4 numbers");
+        return Constant(Vector4{f[0], f[1], f[2], f[3]});
+    }
+};
+
+// Written as Euler angles in degrees.
+template <>
+struct Codec<Quaternion> {
+    static Producer<Quaternion> Decode(const JsonValue& v, DecodeContext& c) {
+        auto f = DecodeFloats(v, c, 3, 3, "a list of 3 angles in degrees");
+        return Constant(Quaternion::Euler(f[0], f[1], f[2]));
+    }
+};
+
+// "#RRGGBB", "#RRGGBBAA", or [r, g, b] / [r, g, b, a] in 0..1.
+template <>
+struct Codec<Color> {
+    static Producer<Color> Decode(const JsonValue& v, DecodeContext& c);
+};
+
+// Types that read themselves from a text, such as amounts: `static T FromText(std::string_view)`
+// throwing a std::exception whose message says what is wrong.
+template <typename T>
+concept ReadFromText = requires(std::string_view text) {
+    { T::FromText(text) } -> std::convertible_to<T>;
+};
+
+template <ReadFromText T>
+struct Codec<T> {
+    static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsString()) FailKind(v, c, "a text");
+        try {
+            return Constant(T(T::FromText(v.AsString())));
+        } catch (const std::exception& e) {
+            c.Fail(v, e.what());
+        }
+    }
+};
+
+template <typename T>
+struct Codec<std::vector<T>> {
+    static Producer<std::vector<T>> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsArray()) FailKind(v, c, "a list");
+        std::vector<Producer<T>> items;
+        items.reserve(v.Items().size());
+        for (std::size_t i = 0; i < v.Items().size(); ++i) {
+            DecodeContext::FieldScope scope(c, "[" + std::to_string(i) + "]");
+            items.push_back(Codec<T>::Decode(v.Items()[i], c));
+        }
+        return [items = std::move(items)](const ApplyContext& a) {
+            std::vector<T> out;
+            out.reserve(items.size());
+            for (const auto& item : items) out.push_back(item(a));
+            return out;
+        };
+    }
+};
+
+template <typename T, std::size_t N>
+struct Codec<std::array<T, N>> {
+    static Producer<std::array<T, N>> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsArray() || v.Items().size() != N) {
+            if (v.IsArray()) {
+                c.Fail(v, "expected a list of " + std::to_string(N) + ", found a list of " +
+                              std::to_string(v.Items().size()));
+            }
+            FailKind(v, c, "a list");
+        }
+        std::vector<Producer<T>> items;
+        for (std::size_t i = 0; i < N; ++i) {
+            DecodeContext::FieldScope scope(c, "[" + std::to_string(i) + "]");
+            items.push_back(Codec<T>::Decode(v.Items()[i], c));
+        }
+        return [items = std::move(items)](const ApplyContext& a) {
+            std::array<T, N> out{};
+            for (std::size_t i = 0; i < N; ++i) out[i] = items[i](a);
+            return out;
+        };
+    }
+};
+
+// A plain record with declared fields, written as an object of field values.
+template <typename T>
+    requires(HasFields<T> && !std::is_base_of_v<Component, T> && !std::is_base_of_v<Asset, T>)
+struct Codec<T> {
+    static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
+        if (!v.IsObject()) FailKind(v, c, "an object");
+        auto appliers = DecodeFields(FieldsOf<T>(), v, c);
+        return [appliers = std::move(appliers)](const ApplyContext& a) {
+            T value{};
+            for (const auto& apply : appliers) apply(&value, a);
+            return value;
+        };
+    }
+};
+
+// A data asset, by resource path; null for none.
+Asset* DecodeAssetPath(const JsonValue& v, DecodeContext& c, const std::type_info& type,
+                       const std::function<bool(Asset*)>& isWanted);
+
+template <typename T>
+    requires std::is_base_of_v<Asset, T>
+struct Codec<T*> {
+    static Producer<T*> Decode(const JsonValue& v, DecodeContext& c) {
+        Asset* asset = DecodeAssetPath(v, c, typeid(T),
+                                       [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; });
+        return Constant(static_cast<T*>(dynamic_cast<T*>(asset)));
+    }
+};
+
+// A scene object or component in the same file, written {"ref": "<id>"}; null for none. An id
+// naming an object gives that object's component of the field's type.
+IdTarget DecodeRef(const JsonValue& v, DecodeContext& c);
+
+template <typename T>
+struct Codec<Ref<T>> {
+    static Producer<Ref<T>> Decode(const JsonValue& v, DecodeContext& c) {
+        if (v.IsNull()) return Constant(Ref<T>{});
+        const IdTarget target = DecodeRef(v, c);
+        const std::string where = c.File() + ": " + c.Where();
+        const std::string id = v.Find("ref")->AsString();
+        return [target, where, id](const ApplyContext& a) -> Ref<T> {
+            if (target.component >= 0) {
+                Component* component = a.components[static_cast<std::size_t>(target.component)];
+                if constexpr (std::is_same_v<T, GameObject>) {
+                    return Ref<T>(&component->GetGameObject());
+                } else {
+                    if (T* t = dynamic_cast<T*>(component)) return Ref<T>(t);
+                    throw ContentError(where + ": the component '" + id +
+                                       "' is not of the field's type");
+                }
+            }
+            GameObject* object = a.objects[static_cast<std::size_t>(target.object)];
+            if constexpr (std::is_same_v<T, GameObject>) {
+                return Ref<T>(object);
+            } else {
+                if (T* t = object->GetComponent<T>()) return Ref<T>(t);
+                throw ContentError(where + ": object '" + id +
+                                   "' has no component of the field's type");
+            }
+        };
+    }
+};
+
+}  // namespace engine

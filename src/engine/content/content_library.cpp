@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/scene/scene.h"
 
@@ -28,20 +29,25 @@ std::string ResourcePathOf(const std::filesystem::path& resources, const std::fi
     return relative.substr(0, relative.size() - kExtension.size());
 }
 
-std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
+struct ContentFile {
+    std::filesystem::path path;
+    std::string key;  // generic path: the order files are taken in
+    bool isLink;
+};
+
+std::vector<ContentFile> JsonFilesUnder(const std::filesystem::path& folder) {
+    std::vector<ContentFile> files;
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return files;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (error) break;
-        if (it->is_regular_file(error) && it->path().extension() == kExtension) {
-            files.push_back(it->path());
+        if (it->path().extension() == kExtension && it->is_regular_file(error)) {
+            files.push_back({it->path(), it->path().generic_string(), it->is_symlink(error)});
         }
     }
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return a.generic_string() < b.generic_string();
-    });
+    std::sort(files.begin(), files.end(),
+              [](const ContentFile& a, const ContentFile& b) { return a.key < b.key; });
     return files;
 }
 
@@ -57,7 +63,11 @@ void RequireOnlyKeys(const JsonValue& object, std::initializer_list<std::string_
 }  // namespace
 
 ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& classes)
-    : _root(std::move(root)), _classes(classes) {}
+    : _root(std::move(root)), _classes(classes) {
+    std::error_code error;
+    _canonicalRoot = std::filesystem::weakly_canonical(_root, error);
+    if (error) _canonicalRoot = _root.lexically_normal();
+}
 
 ContentLibrary::~ContentLibrary() {
     if (g_current == this) g_current = nullptr;
@@ -88,15 +98,30 @@ std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
         }
         file /= std::string(path) + std::string(extension);
     }
-    // A link inside the folder must not lead out of it either.
+    // A link inside the folder must not lead out of it either. Folders are checked once; a
+    // file only needs a look of its own when it is a link.
+    const std::filesystem::path folder = extension.empty() ? file : file.parent_path();
+    if (!_foldersInside.count(folder.native())) {
+        if (!IsInside(folder)) {
+            throw ContentError("resource path '" + std::string(path) +
+                               "' leads out of the content folder");
+        }
+        _foldersInside.insert(folder.native());
+    }
     std::error_code error;
-    const auto real = std::filesystem::weakly_canonical(file, error);
-    const auto base = std::filesystem::weakly_canonical(_root, error);
-    const auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
-    if (b != base.end()) {
+    if (!extension.empty() && std::filesystem::is_symlink(file, error) && !IsInside(file)) {
         throw ContentError("resource path '" + std::string(path) + "' leads out of the content folder");
     }
     return file;
+}
+
+bool ContentLibrary::IsInside(const std::filesystem::path& path) const {
+    std::error_code error;
+    const auto real = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    const auto [b, r] =
+        std::mismatch(_canonicalRoot.begin(), _canonicalRoot.end(), real.begin(), real.end());
+    return b == _canonicalRoot.end();
 }
 
 std::string ContentLibrary::Relative(const std::filesystem::path& file) const {
@@ -104,12 +129,25 @@ std::string ContentLibrary::Relative(const std::filesystem::path& file) const {
 }
 
 JsonValue ContentLibrary::ReadJson(const std::filesystem::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ContentError(Relative(file) + ": cannot be read");
-    return ParseJson(text.str(), Relative(file));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(errno));
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int problem = errno;
+            ::close(fd);
+            throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(problem));
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return ParseJson(text, Relative(file));
 }
 
 ContentLibrary::FileKind ContentLibrary::KindOf(const JsonValue& document) const {
@@ -132,15 +170,7 @@ Asset* ContentLibrary::LoadAsset(std::string_view path) {
     const std::filesystem::path file = ResourceFile(path, kExtension);
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return nullptr;
-    const JsonValue document = ReadJson(file);
-    switch (KindOf(document)) {
-        case FileKind::Asset: return LoadAssetFile(std::string(path), file, &document);
-        case FileKind::Template: return nullptr;
-        default:
-            throw ContentError(Relative(file) +
-                               ": expected an object with \"class\" (a data asset) or \"object\" "
-                               "(a template)");
-    }
+    return LoadAssetAt(std::string(path), file);
 }
 
 void ContentLibrary::EnterLoad(const std::filesystem::path& file) {
@@ -149,6 +179,18 @@ void ContentLibrary::EnterLoad(const std::filesystem::path& file) {
                            std::to_string(kMaxLoadDepth) + " deep");
     }
     ++_loadDepth;
+}
+
+Asset* ContentLibrary::LoadAssetAt(const std::string& path, const std::filesystem::path& file) {
+    const JsonValue document = ReadJson(file);
+    switch (KindOf(document)) {
+        case FileKind::Asset: return LoadAssetFile(path, file, &document);
+        case FileKind::Template: return nullptr;
+        default:
+            throw ContentError(Relative(file) +
+                               ": expected an object with \"class\" (a data asset) or \"object\" "
+                               "(a template)");
+    }
 }
 
 Asset* ContentLibrary::LoadAssetFile(const std::string& path, const std::filesystem::path& file,
@@ -193,8 +235,19 @@ Asset* ContentLibrary::LoadAssetFile(const std::string& path, const std::filesys
 std::vector<Asset*> ContentLibrary::LoadAllAssets(std::string_view folder) {
     const std::filesystem::path resources = _root / "Resources";
     std::vector<Asset*> assets;
-    for (const auto& file : JsonFilesUnder(ResourceFile(folder, ""))) {
-        if (Asset* a = LoadAsset(ResourcePathOf(resources, file))) assets.push_back(a);
+    // The folder is checked; files found in it need a check of their own only when links.
+    for (const ContentFile& file : JsonFilesUnder(ResourceFile(folder, ""))) {
+        const std::string path = ResourcePathOf(resources, file.path);
+        Asset* asset;
+        if (auto it = _assets.find(path); it != _assets.end()) {
+            asset = it->second.get();
+        } else {
+            if (file.isLink && !IsInside(file.path)) {
+                throw ContentError("resource path '" + path + "' leads out of the content folder");
+            }
+            asset = LoadAssetAt(path, file.path);
+        }
+        if (asset) assets.push_back(asset);
     }
     return assets;
 }
@@ -428,8 +481,8 @@ const Template* DecodeTemplatePath(const JsonValue& v, DecodeContext& c) {
 
 std::vector<std::string> ContentLibrary::SceneNames() const {
     std::vector<std::string> names;
-    for (const auto& file : JsonFilesUnder(_root / "Scenes")) {
-        if (file.parent_path() == _root / "Scenes") names.push_back(file.stem().string());
+    for (const ContentFile& file : JsonFilesUnder(_root / "Scenes")) {
+        if (file.path.parent_path() == _root / "Scenes") names.push_back(file.path.stem().string());
     }
     return names;
 }
@@ -481,7 +534,8 @@ std::vector<std::string> ContentLibrary::ValidateAll() {
         for (GameObject* root : tree.Build(nullptr)) GameObject::Destroy(*root);
     };
     const std::filesystem::path resources = _root / "Resources";
-    for (const auto& file : JsonFilesUnder(resources)) {
+    for (const ContentFile& entry : JsonFilesUnder(resources)) {
+        const std::filesystem::path& file = entry.path;
         try {
             const std::string path = ResourcePathOf(resources, file);
             const JsonValue document = ReadJson(file);

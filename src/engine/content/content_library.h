@@ -78,10 +78,12 @@ private:
     // Checks a resource path and turns it into a file path; throws ContentError for a path that
     // would leave the content folder.
     std::filesystem::path ResourceFile(std::string_view path, std::string_view extension) const;
+    bool IsInside(const std::filesystem::path& path) const;
     std::string Relative(const std::filesystem::path& file) const;
     JsonValue ReadJson(const std::filesystem::path& file) const;
     FileKind KindOf(const JsonValue& document) const;
 
+    Asset* LoadAssetAt(const std::string& path, const std::filesystem::path& file);
     Asset* LoadAssetFile(const std::string& path, const std::filesystem::path& file,
                          const JsonValue* document);
     const Template* LoadTemplateFile(const std::string& path, const std::filesystem::path& file);
@@ -90,6 +92,8 @@ private:
     void ForgetFailedLoad();
 
     std::filesystem::path _root;
+    std::filesystem::path _canonicalRoot;
+    mutable std::set<std::string, std::less<>> _foldersInside;
     const ClassRegistry& _classes;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> _assets;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> _templates;

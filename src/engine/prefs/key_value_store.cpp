@@ -243,7 +243,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name) 
         }
         const std::string check = SingleText(name, db.get(), "PRAGMA quick_check");
         if (check != "ok")
-            throw Unreadable("damaged: " + check);
+            throw Unreadable("damaged: " + check.substr(0, check.find('\n')));
 
         std::unique_ptr<KeyValueStore> store(new KeyValueStore(nullptr, name));
         if (HasStoreTable(name, db.get()))
@@ -301,9 +301,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
 
 KeyValueStore::~KeyValueStore() {
     if (_db && PendingWrites() > 0) {
-        if (auto error = Flush())
-            Log::Error("{} unsaved changes to {} are lost on close: {}", PendingWrites(), _name,
-                       *error);
+        RetryPending(std::nullopt);
+        if (PendingWrites() > 0)
+            Log::Error("{} changes could not be saved to {} and are lost on close: {}",
+                       PendingWrites(), _name, sqlite3_errmsg(_db));
     }
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
@@ -364,8 +365,10 @@ void KeyValueStore::DeleteAll() {
     _values.clear();
     _pending.clear();
     _pendingDeleteAll = true;
-    if (auto error = Flush())
+    if (auto error = Run(_deleteAll))
         Log::Error("Could not clear {}: {} (will retry with the next write)", _name, *error);
+    else
+        _pendingDeleteAll = false;
 }
 
 void KeyValueStore::LimitPagesForTesting(int pages) {
@@ -385,34 +388,37 @@ void KeyValueStore::Set(std::string_view key, Value value) {
 }
 
 void KeyValueStore::Save(std::string_view key) {
+    const bool hadPending = PendingWrites() > 0;
     std::optional<std::string> error;
-    if (PendingWrites() == 0) {
+    if (hadPending)
+        error = RetryPending(key);
+    if (!error)
         error = WriteKey(key);
-        if (!error)
-            return;
+    if (error) {
         _pending.emplace(key);
-    } else {
-        // Retry in one pass; pending keys hold their latest value, so order between keys is moot.
-        _pending.emplace(key);
-        error = Flush();
-        if (!error)
-            return;
+        Log::Error("Could not write '{}' to {}: {} (kept in memory; {} writes wait to be retried)",
+                   key, _name, *error, PendingWrites());
+        return;
     }
-    Log::Error("Could not write '{}' to {}: {} (kept in memory; {} writes wait to be retried)", key,
-               _name, *error, PendingWrites());
+    if (const auto it = _pending.find(key); it != _pending.end())
+        _pending.erase(it);
+    if (hadPending && PendingWrites() == 0)
+        Log::Info("Every write to {} that had failed is saved now.", _name);
 }
 
-std::optional<std::string> KeyValueStore::Flush() {
-    // A pending clear goes first so it cannot wipe keys written after it.
+std::optional<std::string> KeyValueStore::RetryPending(std::optional<std::string_view> skip) {
+    // A waiting clear must land first, or it would later wipe keys written after it.
     if (_pendingDeleteAll) {
         if (auto error = Run(_deleteAll))
-            return error;
+            return "an earlier clear of the store is still waiting: " + *error;
         _pendingDeleteAll = false;
     }
+    // Each key holds its latest state, so keys go in any order; failures were logged already.
     for (auto it = _pending.begin(); it != _pending.end();) {
-        if (auto error = WriteKey(*it))
-            return error;
-        it = _pending.erase(it);
+        if (*it != skip && !WriteKey(*it))
+            it = _pending.erase(it);
+        else
+            ++it;
     }
     return std::nullopt;
 }

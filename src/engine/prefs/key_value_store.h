@@ -68,9 +68,11 @@ private:
     KeyValueStore(sqlite3* db, std::string name);
     static std::unique_ptr<KeyValueStore> OpenFile(const std::string& name);
     void Set(std::string_view key, Value value);
+    // Writes `key` (retrying what waits first) and logs if it does not reach the disk.
     void Save(std::string_view key);
-    // Runs every pending write; returns SQLite's message for the first one that fails.
-    std::optional<std::string> Flush();
+    // Retries every waiting write but `skip`; an error only when a waiting clear still fails,
+    // since nothing may be written before it.
+    std::optional<std::string> RetryPending(std::optional<std::string_view> skip);
     // Writes the key's current state (its value, or its absence) to disk.
     std::optional<std::string> WriteKey(std::string_view key);
     std::optional<std::string> Run(sqlite3_stmt* statement);

@@ -252,6 +252,17 @@ TEST_F(Content, AssetsMayReferToEachOtherInACycle) {
     EXPECT_EQ(ping->Next->Next, ping);
 }
 
+TEST_F(Content, AChainOfReferencesTooDeepIsRefusedNotAStackOverflow) {
+    for (int i = 0; i < 70; ++i) {
+        Write("Resources/Chain/" + std::to_string(i) + ".json",
+              R"({"class": "Config", "fields": {"Next": "Chain/)" + std::to_string(i + 1) + "\"}}");
+    }
+    Write("Resources/Chain/70.json", R"({"class": "Config"})");
+    EXPECT_THAT(ErrorOf([&] { library.LoadAsset("Chain/0"); }),
+                ::testing::HasSubstr("files refer to further files more than 64 deep"));
+    EXPECT_NE(library.LoadAsset("Chain/40"), nullptr) << "a shorter chain from further on loads";
+}
+
 // Each broken file and the exact message a modder sees.
 TEST_F(Content, BrokenFilesAreRefusedWithMessagesThatSayWhereAndWhat) {
     struct Case {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -535,25 +536,28 @@ TEST(KeyValueStoreFullDisk, FailedWritesStayReadableAndReachTheDiskOnceThereIsRo
     EXPECT_NE(errors[0].find("full"), std::string::npos) << errors[0];
     EXPECT_EQ(store->GetString(failedKey), std::string(1500, 'x') + std::to_string(failed));
 
-    // While still full, each failed call logs once, naming its key.
+    // Still full: a new value that does not fit fails again and is logged again; writes that
+    // fit go through; the failed key keeps waiting with its newest value.
     const std::string latest = std::string(1600, 'y');
-    const std::vector<std::pair<std::string, std::function<void()>>> stillFull{
-        {failedKey, [&] { store->SetString(failedKey, latest); }},
-        {"doomed", [&] { store->DeleteKey("doomed"); }},
-        {"lives", [&] { store->SetInt("lives", 4); }},
-    };
-    for (const auto& [key, write] : stillFull) {
-        SCOPED_TRACE(key);
-        capture.Clear();
-        write();
-        errors = ErrorsLogged(capture);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(key), std::string::npos) << errors[0];
-        EXPECT_GT(store->PendingWrites(), 0u);
-    }
+    capture.Clear();
+    store->SetString(failedKey, latest);
+    errors = ErrorsLogged(capture);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(failedKey), std::string::npos) << errors[0];
     EXPECT_EQ(store->GetString(failedKey), latest);
-    EXPECT_FALSE(store->HasKey("doomed"));
-    EXPECT_EQ(store->GetInt("lives"), 4);
+
+    capture.Clear();
+    store->DeleteKey("doomed");
+    store->SetInt("lives", 4);
+    EXPECT_TRUE(ErrorsLogged(capture).empty());
+    EXPECT_EQ(store->PendingWrites(), 1u);
+
+    // A waiting key deleted before its retry must stay deleted.
+    store->SetString("withdrawn", std::string(1700, 'z'));
+    EXPECT_EQ(store->PendingWrites(), 2u);
+    store->DeleteKey("withdrawn");
+    EXPECT_EQ(store->PendingWrites(), 1u);
+    EXPECT_FALSE(store->HasKey("withdrawn"));
 
     store->LimitPagesForTesting(1'000'000);
     capture.Clear();
@@ -565,6 +569,7 @@ TEST(KeyValueStoreFullDisk, FailedWritesStayReadableAndReachTheDiskOnceThereIsRo
     store = KeyValueStore::Open(file);
     EXPECT_EQ(store->GetString(failedKey), latest);
     EXPECT_FALSE(store->HasKey("doomed"));
+    EXPECT_FALSE(store->HasKey("withdrawn"));
     EXPECT_EQ(store->GetInt("lives"), 4);
     EXPECT_EQ(store->GetInt("after"), 1);
     for (int i = 0; i < failed; ++i)
@@ -658,55 +663,76 @@ std::pair<pid_t, int> SpawnWriter(const fs::path& file, long firstSeq) {
 
 bool WaitForReady(int fd) {
     pollfd poll{fd, POLLIN, 0};
-    char byte;
-    return ::poll(&poll, 1, 10'000) == 1 && ::read(fd, &byte, 1) == 1;
+    char byte = 0;
+    return ::poll(&poll, 1, 10'000) == 1 && ::read(fd, &byte, 1) == 1 && byte == 'R';
 }
 
-TEST(KeyValueStoreCrash, AKilledWriterNeverLeavesABrokenOrOlderValue) {
+// The last write the dead writer reported as done, or `none` if it reported none.
+long LastReportedWrite(int fd, long none) {
+    std::string bytes;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() < sizeof(long))
+        return none;
+    long seq;
+    std::memcpy(&seq, bytes.data() + (bytes.size() / sizeof seq - 1) * sizeof seq, sizeof seq);
+    return seq;
+}
+
+TEST(KeyValueStoreCrash, AKilledWriterLosesAtMostTheWriteInFlight) {
     TempFolder folder;
     const fs::path file = folder / "progress.db";
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delayMs(1, 30);
-    std::array<std::optional<long>, kWriterKeys> seen;
-    long nextSeq = 0;
+    // What each key held after the previous round.
+    std::array<std::optional<long>, kWriterKeys> held;
+    long firstSeq = 0;
 
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const long firstSeq = nextSeq;
         const auto [pid, output] = SpawnWriter(file, firstSeq);
         ASSERT_GT(pid, 0) << "cannot start " << STORE_WRITER_PATH;
+        // Room for every report, so the writer never waits on the pipe.
+        ::fcntl(output, F_SETPIPE_SZ, 1 << 20);
         const bool ready = WaitForReady(output);
         if (ready)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        const long last = LastReportedWrite(output, firstSeq - 1);
         ::close(output);
         ASSERT_TRUE(ready) << "the writer never opened the store";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the writer stopped by itself, status " << status;
 
+        const long inFlight = last + 1;
         auto store = KeyValueStore::Open(file);
         ASSERT_FALSE(store->MovedAsideTo()) << "the crash left an unreadable store";
         for (int i = 0; i < kWriterKeys; ++i) {
             const std::string key = "k" + std::to_string(i);
-            if (!store->HasKey(key)) {
-                EXPECT_FALSE(seen[i]) << key << " disappeared";
-                continue;
+            // The latest reported write to this key, from this round or an earlier one.
+            std::optional<long> expected = held[i];
+            if (const long seq = last - ((last - i) % kWriterKeys + kWriterKeys) % kWriterKeys;
+                seq >= firstSeq)
+                expected = seq;
+            std::optional<long> found;
+            if (store->HasKey(key)) {
+                found = WrittenSequence(*store, i);
+                ASSERT_TRUE(found) << key << " holds a value the writer never wrote";
             }
-            const std::optional<long> seq = WrittenSequence(*store, i);
-            ASSERT_TRUE(seq) << key << " holds a value the writer never wrote";
-            if (seen[i]) {
-                EXPECT_GE(*seq, *seen[i]) << key << " went back to an older value";
-            }
-            EXPECT_TRUE(*seq == seen[i] || *seq >= firstSeq)
-                << key << " holds " << *seq << ", which this round did not write";
-            seen[i] = seq;
-            nextSeq = std::max(nextSeq, *seq + 1);
+            EXPECT_TRUE(found == expected || (found == inFlight && inFlight % kWriterKeys == i))
+                << key << " holds #" << found.value_or(-1) << ", expected #"
+                << expected.value_or(-1) << " (writes up to #" << last << " were reported done)";
+            held[i] = found;
         }
+        // Past the write in flight too, so every sequence number names one write.
+        firstSeq = inFlight + 1;
     }
     for (int i = 0; i < kWriterKeys; ++i)
-        EXPECT_TRUE(seen[i]) << "k" << i << " was never written";
+        EXPECT_TRUE(held[i]) << "k" << i << " was never written";
 }
 
 }  // namespace

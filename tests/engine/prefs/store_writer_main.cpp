@@ -2,13 +2,17 @@
 //
 //   store_writer <store file> <first sequence number>
 //
-// Prints "ready" once the store is open, then for seq = first, first + 1, ... writes key
-// "k<seq % 50>": seq % 3 == 0 the int seq, 1 the float seq, 2 the string "k<i>:#<seq>" followed
-// by (seq % 7) * 700 dots, so some values spill over several pages.
+// Writes one byte 'R' to standard output once the store is open, then for seq = first,
+// first + 1, ... writes key "k<seq % 50>": seq % 3 == 0 the int seq, 1 the float seq, 2 the string
+// "k<i>:#<seq>" followed by (seq % 7) * 700 dots, so some values spill over several pages. After
+// each write returns it reports seq (a native long) on standard output, so the test knows which
+// writes were done when it killed the writer.
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/prefs/key_value_store.h"
 
@@ -23,8 +27,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "store_writer: the store was unreadable\n");
             return 3;
         }
-        std::fputs("ready\n", stdout);
-        std::fflush(stdout);
+        // Unbuffered, so no report is still in this process when it is killed.
+        auto report = [](const void* bytes, std::size_t size) {
+            return ::write(STDOUT_FILENO, bytes, size) == static_cast<ssize_t>(size);
+        };
+        if (!report("R", 1))
+            return 7;
 
         // Stops on its own in case the test that should kill it has died.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -46,6 +54,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "store_writer: a write failed\n");
                 return 4;
             }
+            if (!report(&seq, sizeof seq))
+                return 7;
         }
         return 5;
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -64,6 +65,21 @@ public:
     std::uint64_t AddStageHook(FrameStage stage, std::function<void()> hook);
     void RemoveStageHook(std::uint64_t token);
 
+    // The engine's one T (input, tweens, physics...), made on first use from this engine and
+    // kept until the engine goes, after its scene objects. A system hooks itself into the frame
+    // in its constructor.
+    template <typename T>
+    T& System() {
+        const std::type_index key(typeid(T));
+        for (auto& s : _systems) {
+            if (s.type == key) return *static_cast<T*>(s.instance.get());
+        }
+        auto owned = std::make_shared<T>(*this);
+        T& system = *owned;
+        _systems.push_back({key, std::move(owned)});
+        return system;
+    }
+
 private:
     struct Hook {
         std::uint64_t token;
@@ -80,6 +96,11 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     std::vector<Hook> _hooks;
     std::uint64_t _nextHook = 1;
+    struct SystemSlot {
+        std::type_index type;
+        std::shared_ptr<void> instance;
+    };
+    std::vector<SystemSlot> _systems;
 };
 
 }  // namespace engine

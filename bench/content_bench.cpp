@@ -1,9 +1,9 @@
 // Loading content: 1 MB of data-asset JSON into assets, through a fresh library each time.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/content/content_library.h"
 
@@ -16,7 +16,9 @@ struct Tier {
     float Multiplier = 1;
     std::string Label;
     static void DeclareFields(auto& f) {
-        f.Add("Level", &Tier::Level).Add("Multiplier", &Tier::Multiplier).Add("Label", &Tier::Label);
+        f.Add("Level", &Tier::Level)
+            .Add("Multiplier", &Tier::Multiplier)
+            .Add("Label", &Tier::Label);
     }
 };
 
@@ -49,17 +51,20 @@ std::size_t WriteContent(const std::filesystem::path& root, std::size_t bytes) {
     for (int i = 0; written < bytes; ++i) {
         std::string text = "{\n  \"class\": \"StationConfig\",\n  \"fields\": {\n";
         text += "    \"Title\": \"Station number " + std::to_string(i) + "\",\n";
-        text += "    \"Cars\": " + std::to_string(i % 7) + ", \"Speed\": 12.5, \"Unlocked\": true,\n";
-        text += "    \"Position\": [" + std::to_string(i) + ".25, 0, -3.5], \"Tint\": \"#FF8E17\",\n";
+        text +=
+            "    \"Cars\": " + std::to_string(i % 7) + ", \"Speed\": 12.5, \"Unlocked\": true,\n";
+        text +=
+            "    \"Position\": [" + std::to_string(i) + ".25, 0, -3.5], \"Tint\": \"#FF8E17\",\n";
         text += "    \"Tiers\": [";
         for (int t = 0; t < 8; ++t) {
             text += std::string(t ? ", " : "") + "{\"Level\": " + std::to_string(t) +
                     ", \"Multiplier\": 1.15, \"Label\": \"Tier " + std::to_string(t) + "\"}";
         }
-        text += "],\n    \"Next\": " +
-                (i > 0 ? std::string("\"Stations/S0\"") : std::string("null")) +
-                "\n  }\n}\n";
-        std::ofstream(root / "Resources" / "Stations" / ("S" + std::to_string(i) + ".json")) << text;
+        text +=
+            "],\n    \"Next\": " + (i > 0 ? std::string("\"Stations/S0\"") : std::string("null")) +
+            "\n  }\n}\n";
+        std::ofstream(root / "Resources" / "Stations" / ("S" + std::to_string(i) + ".json"))
+            << text;
         written += text.size();
     }
     return written;

@@ -11,7 +11,7 @@ struct CommandLine {
     bool headless = false;
     std::optional<std::int64_t> frames;  // run this many frames, then exit
     std::optional<std::uint64_t> seed;
-    bool validate = false;         // check all content, report, exit
+    bool validate = false;              // check all content, report, exit
     std::optional<std::string> assets;  // content folder instead of the built-in one
     std::optional<std::string> save;    // save file instead of the default one
 };

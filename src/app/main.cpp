@@ -20,7 +20,8 @@ constexpr std::int64_t kDefaultFrames = 910;
 
 int Validate(engine::ContentLibrary& library) {
     const std::vector<std::string> errors = library.ValidateAll();
-    for (const std::string& error : errors) std::fprintf(stderr, "%s\n", error.c_str());
+    for (const std::string& error : errors)
+        std::fprintf(stderr, "%s\n", error.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "%zu content error%s in %s\n", errors.size(),
                      errors.size() == 1 ? "" : "s", library.Root().string().c_str());
@@ -32,7 +33,8 @@ int Validate(engine::ContentLibrary& library) {
 
 // Headless runs are simulations: they keep progress in memory unless a save file is named.
 std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options) {
-    if (!options.save && options.headless) return engine::KeyValueStore::InMemory();
+    if (!options.save && options.headless)
+        return engine::KeyValueStore::InMemory();
     const std::filesystem::path file =
         options.save ? std::filesystem::path(*options.save) : engine::DefaultSavePath();
     auto store = engine::KeyValueStore::Open(file);

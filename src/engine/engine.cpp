@@ -32,7 +32,8 @@ Engine::~Engine() {
     // Objects go first, while their callbacks can still reach the clock and the routines.
     _scenes.reset();
     _hooks.clear();
-    while (!_systems.empty()) _systems.pop_back();  // newest first: later systems use earlier ones
+    while (!_systems.empty())
+        _systems.pop_back();  // newest first: later systems use earlier ones
     SceneManager::SetCurrent(nullptr);
     RoutineScheduler::SetCurrent(nullptr);
     _routines.reset();

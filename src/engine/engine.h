@@ -72,7 +72,8 @@ public:
     T& System() {
         const std::type_index key(typeid(T));
         for (auto& s : _systems) {
-            if (s.type == key) return *static_cast<T*>(s.instance.get());
+            if (s.type == key)
+                return *static_cast<T*>(s.instance.get());
         }
         auto owned = std::make_shared<T>(*this);
         T& system = *owned;

@@ -34,20 +34,20 @@ struct ClassInfo {
 class ClassRegistry {
 public:
     template <typename T>
-        requires std::is_base_of_v<Component, T>
+    requires std::is_base_of_v<Component, T>
     void AddComponent(std::string name) {
-        ClassInfo info{std::move(name), ClassInfo::Role::Component, typeid(T), &FieldsOf<T>(), {}, {},
-                       {}, {}};
+        ClassInfo info{
+            std::move(name), ClassInfo::Role::Component, typeid(T), &FieldsOf<T>(), {}, {}, {}, {}};
         info.addComponent = [](GameObject& o) -> Component& { return o.AddComponent<T>(); };
         info.componentTarget = [](Component& c) -> void* { return static_cast<T*>(&c); };
         Add(std::move(info));
     }
 
     template <typename T>
-        requires std::is_base_of_v<Asset, T>
+    requires std::is_base_of_v<Asset, T>
     void AddAsset(std::string name) {
-        ClassInfo info{std::move(name), ClassInfo::Role::Asset, typeid(T), &FieldsOf<T>(), {}, {},
-                       {}, {}};
+        ClassInfo info{
+            std::move(name), ClassInfo::Role::Asset, typeid(T), &FieldsOf<T>(), {}, {}, {}, {}};
         info.createAsset = [] { return std::unique_ptr<Asset>(new T()); };
         info.assetTarget = [](Asset& a) -> void* { return static_cast<T*>(&a); };
         Add(std::move(info));

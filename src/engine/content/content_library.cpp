@@ -1,11 +1,11 @@
 #include "engine/content/content_library.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/scene/scene.h"
 
@@ -24,7 +24,8 @@ bool ValidPathPart(std::string_view part) {
 }
 
 // "Resources/a/b.json" -> "a/b"
-std::string ResourcePathOf(const std::filesystem::path& resources, const std::filesystem::path& file) {
+std::string ResourcePathOf(const std::filesystem::path& resources,
+                           const std::filesystem::path& file) {
     std::string relative = file.lexically_relative(resources).generic_string();
     return relative.substr(0, relative.size() - kExtension.size());
 }
@@ -38,10 +39,12 @@ struct ContentFile {
 std::vector<ContentFile> JsonFilesUnder(const std::filesystem::path& folder) {
     std::vector<ContentFile> files;
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return files;
+    if (!std::filesystem::is_directory(folder, error))
+        return files;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (error) break;
+        if (error)
+            break;
         if (it->path().extension() == kExtension && it->is_regular_file(error)) {
             files.push_back({it->path(), it->path().generic_string(), it->is_symlink(error)});
         }
@@ -66,19 +69,24 @@ ContentLibrary::ContentLibrary(std::filesystem::path root, const ClassRegistry& 
     : _root(std::move(root)), _classes(classes) {
     std::error_code error;
     _canonicalRoot = std::filesystem::weakly_canonical(_root, error);
-    if (error) _canonicalRoot = _root.lexically_normal();
+    if (error)
+        _canonicalRoot = _root.lexically_normal();
 }
 
 ContentLibrary::~ContentLibrary() {
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
 }
 
 ContentLibrary& ContentLibrary::Current() {
-    if (!g_current) throw std::logic_error("no content library is set");
+    if (!g_current)
+        throw std::logic_error("no content library is set");
     return *g_current;
 }
 
-void ContentLibrary::SetCurrent(ContentLibrary* library) { g_current = library; }
+void ContentLibrary::SetCurrent(ContentLibrary* library) {
+    g_current = library;
+}
 
 std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
                                                    std::string_view extension) const {
@@ -93,7 +101,8 @@ std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
                 throw ContentError("resource path '" + std::string(path) +
                                    "' is not a plain relative path inside the content folder");
             }
-            if (slash == std::string_view::npos) break;
+            if (slash == std::string_view::npos)
+                break;
             start = slash + 1;
         }
         file /= std::string(path) + std::string(extension);
@@ -110,7 +119,8 @@ std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
     }
     std::error_code error;
     if (!extension.empty() && std::filesystem::is_symlink(file, error) && !IsInside(file)) {
-        throw ContentError("resource path '" + std::string(path) + "' leads out of the content folder");
+        throw ContentError("resource path '" + std::string(path) +
+                           "' leads out of the content folder");
     }
     return file;
 }
@@ -118,7 +128,8 @@ std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
 bool ContentLibrary::IsInside(const std::filesystem::path& path) const {
     std::error_code error;
     const auto real = std::filesystem::weakly_canonical(path, error);
-    if (error) return false;
+    if (error)
+        return false;
     const auto [b, r] =
         std::mismatch(_canonicalRoot.begin(), _canonicalRoot.end(), real.begin(), real.end());
     return b == _canonicalRoot.end();
@@ -130,20 +141,24 @@ std::string ContentLibrary::Relative(const std::filesystem::path& file) const {
 
 JsonValue ContentLibrary::ReadJson(const std::filesystem::path& file) const {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(errno));
+    if (fd < 0)
+        throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(errno));
     std::string text;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0) {
             const int problem = errno;
             ::close(fd);
             throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(problem));
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
@@ -151,41 +166,63 @@ JsonValue ContentLibrary::ReadJson(const std::filesystem::path& file) const {
 }
 
 ContentLibrary::FileKind ContentLibrary::KindOf(const JsonValue& document) const {
-    if (!document.IsObject()) return FileKind::Other;
-    if (document.Find("class")) return FileKind::Asset;
-    if (document.Find("object")) return FileKind::Template;
+    if (!document.IsObject())
+        return FileKind::Other;
+    if (document.Find("class"))
+        return FileKind::Asset;
+    if (document.Find("object"))
+        return FileKind::Template;
     return FileKind::Other;
 }
 
 void ContentLibrary::ForgetFailedLoad() {
-    for (const auto& path : _addedAssets) _assets.erase(path);
-    for (const auto& path : _addedTemplates) _templates.erase(path);
+    for (const auto& path : _addedAssets)
+        _assets.erase(path);
+    for (const auto& path : _addedTemplates)
+        _templates.erase(path);
     _addedAssets.clear();
     _addedTemplates.clear();
     _templatesInProgress.clear();
 }
 
 Asset* ContentLibrary::LoadAsset(std::string_view path) {
-    if (auto it = _assets.find(path); it != _assets.end()) return it->second.get();
+    if (auto it = _assets.find(path); it != _assets.end())
+        return it->second.get();
     const std::filesystem::path file = ResourceFile(path, kExtension);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+    if (!std::filesystem::is_regular_file(file, error))
+        return nullptr;
     return LoadAssetAt(std::string(path), file);
 }
 
-void ContentLibrary::EnterLoad(const std::filesystem::path& file) {
+template <typename Body>
+decltype(auto) ContentLibrary::InLoad(const std::filesystem::path& file, Body&& load) {
     if (_loadDepth >= kMaxLoadDepth) {
         throw ContentError(Relative(file) + ": files refer to further files more than " +
                            std::to_string(kMaxLoadDepth) + " deep");
     }
     ++_loadDepth;
+    try {
+        decltype(auto) result = load();
+        if (--_loadDepth == 0) {
+            _addedAssets.clear();
+            _addedTemplates.clear();
+        }
+        return result;
+    } catch (...) {
+        if (--_loadDepth == 0)
+            ForgetFailedLoad();
+        throw;
+    }
 }
 
 Asset* ContentLibrary::LoadAssetAt(const std::string& path, const std::filesystem::path& file) {
     const JsonValue document = ReadJson(file);
     switch (KindOf(document)) {
-        case FileKind::Asset: return LoadAssetFile(path, file, &document);
-        case FileKind::Template: return nullptr;
+        case FileKind::Asset:
+            return LoadAssetFile(path, file, &document);
+        case FileKind::Template:
+            return nullptr;
         default:
             throw ContentError(Relative(file) +
                                ": expected an object with \"class\" (a data asset) or \"object\" "
@@ -195,14 +232,15 @@ Asset* ContentLibrary::LoadAssetAt(const std::string& path, const std::filesyste
 
 Asset* ContentLibrary::LoadAssetFile(const std::string& path, const std::filesystem::path& file,
                                      const JsonValue* document) {
-    EnterLoad(file);
-    try {
+    return InLoad(file, [&] {
         DecodeContext context(*this, Relative(file));
         RequireOnlyKeys(*document, {"class", "fields"}, context);
         const JsonValue& className = *document->Find("class");
-        if (!className.IsString()) FailKind(className, context, "a class name");
+        if (!className.IsString())
+            FailKind(className, context, "a class name");
         const ClassInfo* type = _classes.Find(className.AsString());
-        if (!type) context.Fail(className, "unknown class '" + className.AsString() + "'");
+        if (!type)
+            context.Fail(className, "unknown class '" + className.AsString() + "'");
         if (type->role != ClassInfo::Role::Asset) {
             context.Fail(className, "'" + type->name + "' is a component, not a data asset");
         }
@@ -219,17 +257,11 @@ Asset* ContentLibrary::LoadAssetFile(const std::string& path, const std::filesys
         if (const JsonValue* fields = document->Find("fields")) {
             const auto appliers = DecodeFields(*type->fields, *fields, context);
             void* target = type->assetTarget(*asset);
-            for (const auto& apply : appliers) apply(target, ApplyContext{});
-        }
-        if (--_loadDepth == 0) {
-            _addedAssets.clear();
-            _addedTemplates.clear();
+            for (const auto& apply : appliers)
+                apply(target, ApplyContext{});
         }
         return asset;
-    } catch (...) {
-        if (--_loadDepth == 0) ForgetFailedLoad();
-        throw;
-    }
+    });
 }
 
 std::vector<Asset*> ContentLibrary::LoadAllAssets(std::string_view folder) {
@@ -247,16 +279,19 @@ std::vector<Asset*> ContentLibrary::LoadAllAssets(std::string_view folder) {
             }
             asset = LoadAssetAt(path, file.path);
         }
-        if (asset) assets.push_back(asset);
+        if (asset)
+            assets.push_back(asset);
     }
     return assets;
 }
 
 const Template* ContentLibrary::LoadTemplate(std::string_view path) {
-    if (auto it = _templates.find(path); it != _templates.end()) return it->second.get();
+    if (auto it = _templates.find(path); it != _templates.end())
+        return it->second.get();
     const std::filesystem::path file = ResourceFile(path, kExtension);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+    if (!std::filesystem::is_regular_file(file, error))
+        return nullptr;
     return LoadTemplateFile(std::string(path), file);
 }
 
@@ -265,8 +300,7 @@ const Template* ContentLibrary::LoadTemplateFile(const std::string& path,
     if (_templatesInProgress.count(path)) {
         throw ContentError(Relative(file) + ": the template contains a copy of itself");
     }
-    EnterLoad(file);
-    try {
+    return InLoad(file, [&] {
         const JsonValue document = ReadJson(file);
         if (KindOf(document) != FileKind::Template) {
             throw ContentError(Relative(file) + ": expected a template: an object with \"object\"");
@@ -282,15 +316,8 @@ const Template* ContentLibrary::LoadTemplateFile(const std::string& path,
         const Template* result = made.get();
         _templates.emplace(path, std::move(made));
         _addedTemplates.push_back(path);
-        if (--_loadDepth == 0) {
-            _addedAssets.clear();
-            _addedTemplates.clear();
-        }
         return result;
-    } catch (...) {
-        if (--_loadDepth == 0) ForgetFailedLoad();
-        throw;
-    }
+    });
 }
 
 ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots,
@@ -310,8 +337,10 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
 
     auto claimId = [&](const JsonValue& holder, IdTarget target) {
         const JsonValue* id = holder.Find("id");
-        if (!id) return;
-        if (!id->IsString() || id->AsString().empty()) FailKind(*id, context, "an id text");
+        if (!id)
+            return;
+        if (!id->IsString() || id->AsString().empty())
+            FailKind(*id, context, "an id text");
         auto [it, added] = idLines.emplace(id->AsString(), id->Line());
         if (!added) {
             context.Fail(*id, "duplicate id '" + id->AsString() + "' (first used on line " +
@@ -324,7 +353,8 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
         [&](const JsonValue& node, int parent, const std::string& parentPath) {
             context.objectPath = parentPath;
             context.component.clear();
-            if (!node.IsObject()) FailKind(node, context, "an object");
+            if (!node.IsObject())
+                FailKind(node, context, "an object");
             const JsonValue* name = node.Find("name");
             const JsonValue* instance = node.Find("template");
             if (name && name->IsString()) {
@@ -334,13 +364,15 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
             if (instance) {
                 RequireOnlyKeys(node, {"template", "name", "id", "active", "transform"}, context);
             } else {
-                RequireOnlyKeys(node, {"name", "id", "active", "layer", "transform", "components",
-                                       "children"},
-                                context);
+                RequireOnlyKeys(
+                    node, {"name", "id", "active", "layer", "transform", "components", "children"},
+                    context);
             }
-            if (name && !name->IsString()) FailKind(*name, context, "a name text");
+            if (name && !name->IsString())
+                FailKind(*name, context, "a name text");
             context.objectPath = parentPath;
-            if (!name && !instance) context.Fail(node, "an object needs a \"name\"");
+            if (!name && !instance)
+                context.Fail(node, "an object needs a \"name\"");
             const std::string nodeName =
                 name ? name->AsString() : (instance->IsString() ? instance->AsString() : "?");
             const std::string path = parentPath.empty() ? nodeName : parentPath + "/" + nodeName;
@@ -349,18 +381,23 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
             pending.push_back({&node, parent, path});
             claimId(node, IdTarget{index, -1});
             if (const JsonValue* components = node.Find("components")) {
-                if (!components->IsArray()) FailKind(*components, context, "a list of components");
+                if (!components->IsArray())
+                    FailKind(*components, context, "a list of components");
                 for (const JsonValue& c : components->Items()) {
-                    if (!c.IsObject()) FailKind(c, context, "a component object");
+                    if (!c.IsObject())
+                        FailKind(c, context, "a component object");
                     claimId(c, IdTarget{index, componentCount++});
                 }
             }
             if (const JsonValue* children = node.Find("children")) {
-                if (!children->IsArray()) FailKind(*children, context, "a list of objects");
-                for (const JsonValue& child : children->Items()) collect(child, index, path);
+                if (!children->IsArray())
+                    FailKind(*children, context, "a list of objects");
+                for (const JsonValue& child : children->Items())
+                    collect(child, index, path);
             }
         };
-    for (const JsonValue* root : roots) collect(*root, -1, "");
+    for (const JsonValue* root : roots)
+        collect(*root, -1, "");
 
     ObjectTree tree;
     tree.componentCount = componentCount;
@@ -378,7 +415,8 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
             node.hasName = true;
         }
         if (const JsonValue* active = json.Find("active")) {
-            if (!active->IsBool()) FailKind(*active, context, "true or false");
+            if (!active->IsBool())
+                FailKind(*active, context, "true or false");
             node.active = active->AsBool();
             node.hasActive = true;
         }
@@ -390,7 +428,8 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
         }
         if (const JsonValue* transform = json.Find("transform")) {
             context.component = "Transform";
-            if (!transform->IsObject()) FailKind(*transform, context, "an object");
+            if (!transform->IsObject())
+                FailKind(*transform, context, "an object");
             RequireOnlyKeys(*transform, {"position", "rotation", "scale"}, context);
             const ApplyContext none{};
             if (const JsonValue* v = transform->Find("position")) {
@@ -409,7 +448,8 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
             context.component.clear();
         }
         if (const JsonValue* instance = json.Find("template")) {
-            if (!instance->IsString()) FailKind(*instance, context, "a template path");
+            if (!instance->IsString())
+                FailKind(*instance, context, "a template path");
             node.instanceOf = DecodeTemplatePath(*instance, context);
         }
         if (const JsonValue* components = json.Find("components")) {
@@ -417,12 +457,16 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
                 context.component.clear();
                 RequireOnlyKeys(c, {"class", "id", "fields"}, context);
                 const JsonValue* className = c.Find("class");
-                if (!className) context.Fail(c, "a component needs a \"class\"");
-                if (!className->IsString()) FailKind(*className, context, "a class name");
+                if (!className)
+                    context.Fail(c, "a component needs a \"class\"");
+                if (!className->IsString())
+                    FailKind(*className, context, "a class name");
                 const ClassInfo* type = _classes.Find(className->AsString());
-                if (!type) context.Fail(*className, "unknown class '" + className->AsString() + "'");
+                if (!type)
+                    context.Fail(*className, "unknown class '" + className->AsString() + "'");
                 if (type->role != ClassInfo::Role::Component) {
-                    context.Fail(*className, "'" + type->name + "' is a data asset, not a component");
+                    context.Fail(*className,
+                                 "'" + type->name + "' is a data asset, not a component");
                 }
                 context.component = type->name;
                 ObjectTree::ComponentPart part{type, {}};
@@ -439,15 +483,18 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
 
 Asset* DecodeAssetPath(const JsonValue& v, DecodeContext& c, const std::type_info& type,
                        const std::function<bool(Asset*)>& isWanted) {
-    if (v.IsNull()) return nullptr;
-    if (!v.IsString()) FailKind(v, c, "a resource path");
+    if (v.IsNull())
+        return nullptr;
+    if (!v.IsString())
+        FailKind(v, c, "a resource path");
     ContentLibrary& library = c.Library();
     Asset* asset = nullptr;
     try {
         asset = library.LoadAsset(v.AsString());
     } catch (const ContentError& e) {
         // A bad path is this file's fault; a broken asset behind it says so itself.
-        if (std::string_view(e.what()).starts_with("resource path")) c.Fail(v, e.what());
+        if (std::string_view(e.what()).starts_with("resource path"))
+            c.Fail(v, e.what());
         throw;
     }
     if (!asset) {
@@ -466,29 +513,35 @@ Asset* DecodeAssetPath(const JsonValue& v, DecodeContext& c, const std::type_inf
 }
 
 const Template* DecodeTemplatePath(const JsonValue& v, DecodeContext& c) {
-    if (v.IsNull()) return nullptr;
-    if (!v.IsString()) FailKind(v, c, "a template path");
+    if (v.IsNull())
+        return nullptr;
+    if (!v.IsString())
+        FailKind(v, c, "a template path");
     const Template* found = nullptr;
     try {
         found = c.Library().LoadTemplate(v.AsString());
     } catch (const ContentError& e) {
-        if (std::string_view(e.what()).starts_with("resource path")) c.Fail(v, e.what());
+        if (std::string_view(e.what()).starts_with("resource path"))
+            c.Fail(v, e.what());
         throw;
     }
-    if (!found) c.Fail(v, "no template at '" + v.AsString() + "'");
+    if (!found)
+        c.Fail(v, "no template at '" + v.AsString() + "'");
     return found;
 }
 
 std::vector<std::string> ContentLibrary::SceneNames() const {
     std::vector<std::string> names;
     for (const ContentFile& file : JsonFilesUnder(_root / "Scenes")) {
-        if (file.path.parent_path() == _root / "Scenes") names.push_back(file.path.stem().string());
+        if (file.path.parent_path() == _root / "Scenes")
+            names.push_back(file.path.stem().string());
     }
     return names;
 }
 
 const ObjectTree& ContentLibrary::LoadScene(std::string_view name) {
-    if (auto it = _scenes.find(name); it != _scenes.end()) return *it->second;
+    if (auto it = _scenes.find(name); it != _scenes.end())
+        return *it->second;
     if (!ValidPathPart(name) || name.find('/') != std::string_view::npos) {
         throw ContentError("'" + std::string(name) + "' is not a scene name");
     }
@@ -499,25 +552,21 @@ const ObjectTree& ContentLibrary::LoadScene(std::string_view name) {
     }
     const JsonValue document = ReadJson(file);
     DecodeContext context(*this, Relative(file));
-    if (!document.IsObject()) FailKind(document, context, "an object with \"objects\"");
+    if (!document.IsObject())
+        FailKind(document, context, "an object with \"objects\"");
     RequireOnlyKeys(document, {"objects"}, context);
     const JsonValue* objects = document.Find("objects");
-    if (!objects) context.Fail(document, "a scene needs \"objects\"");
-    if (!objects->IsArray()) FailKind(*objects, context, "a list of objects");
+    if (!objects)
+        context.Fail(document, "a scene needs \"objects\"");
+    if (!objects->IsArray())
+        FailKind(*objects, context, "a list of objects");
     std::vector<const JsonValue*> roots;
-    for (const JsonValue& o : objects->Items()) roots.push_back(&o);
-    EnterLoad(file);
-    try {
+    for (const JsonValue& o : objects->Items())
+        roots.push_back(&o);
+    return InLoad(file, [&]() -> const ObjectTree& {
         auto tree = std::make_unique<ObjectTree>(DecodeTree(roots, Relative(file)));
-        if (--_loadDepth == 0) {
-            _addedAssets.clear();
-            _addedTemplates.clear();
-        }
         return *_scenes.emplace(std::string(name), std::move(tree)).first->second;
-    } catch (...) {
-        if (--_loadDepth == 0) ForgetFailedLoad();
-        throw;
-    }
+    });
 }
 
 void ContentLibrary::RegisterScenes(SceneManager& scenes) {
@@ -531,7 +580,8 @@ std::vector<std::string> ContentLibrary::ValidateAll() {
     auto tryBuild = [](const ObjectTree& tree) {
         SceneManager::ConstructionScope scope(SceneManager::Current());
         scope.Abandon();
-        for (GameObject* root : tree.Build(nullptr)) GameObject::Destroy(*root);
+        for (GameObject* root : tree.Build(nullptr))
+            GameObject::Destroy(*root);
     };
     const std::filesystem::path resources = _root / "Resources";
     for (const ContentFile& entry : JsonFilesUnder(resources)) {
@@ -540,8 +590,12 @@ std::vector<std::string> ContentLibrary::ValidateAll() {
             const std::string path = ResourcePathOf(resources, file);
             const JsonValue document = ReadJson(file);
             switch (KindOf(document)) {
-                case FileKind::Asset: LoadAsset(path); break;
-                case FileKind::Template: tryBuild(LoadTemplate(path)->Tree()); break;
+                case FileKind::Asset:
+                    LoadAsset(path);
+                    break;
+                case FileKind::Template:
+                    tryBuild(LoadTemplate(path)->Tree());
+                    break;
                 default:
                     throw ContentError(Relative(file) +
                                        ": expected an object with \"class\" (a data asset) or "

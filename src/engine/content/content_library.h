@@ -17,9 +17,10 @@ namespace engine {
 class SceneManager;
 
 // The content folder: data assets and templates under Resources/, addressed by resource path
-// ("ScriptableObjects/GameStates/BootState" is Resources/ScriptableObjects/GameStates/BootState.json),
-// and scenes under Scenes/ by name. Everything loaded stays loaded, shared, until the library
-// goes. Loading is strict: a broken file throws ContentError and nothing of it is kept.
+// ("ScriptableObjects/GameStates/BootState" is
+// Resources/ScriptableObjects/GameStates/BootState.json), and scenes under Scenes/ by name.
+// Everything loaded stays loaded, shared, until the library goes. Loading is strict: a broken file
+// throws ContentError and nothing of it is kept.
 class ContentLibrary {
 public:
     explicit ContentLibrary(std::filesystem::path root,
@@ -43,7 +44,8 @@ public:
     std::vector<T*> LoadAll(std::string_view folder) {
         std::vector<T*> found;
         for (Asset* a : LoadAllAssets(folder)) {
-            if (T* t = dynamic_cast<T*>(a)) found.push_back(t);
+            if (T* t = dynamic_cast<T*>(a))
+                found.push_back(t);
         }
         return found;
     }
@@ -88,7 +90,9 @@ private:
                          const JsonValue* document);
     const Template* LoadTemplateFile(const std::string& path, const std::filesystem::path& file);
     ObjectTree DecodeTree(const std::vector<const JsonValue*>& roots, const std::string& fileName);
-    void EnterLoad(const std::filesystem::path& file);
+    // Runs one file's load; when the outermost load fails, whatever it added is dropped.
+    template <typename Body>
+    decltype(auto) InLoad(const std::filesystem::path& file, Body&& load);
     void ForgetFailedLoad();
 
     std::filesystem::path _root;

@@ -7,12 +7,16 @@ namespace engine {
 std::string DecodeContext::Where() const {
     std::string where;
     auto part = [&](const std::string& text) {
-        if (!where.empty()) where += ", ";
+        if (!where.empty())
+            where += ", ";
         where += text;
     };
-    if (!objectPath.empty()) part("object '" + objectPath + "'");
-    if (!component.empty()) part((objectPath.empty() ? "class " : "component ") + component);
-    if (!field.empty()) part("field " + field);
+    if (!objectPath.empty())
+        part("object '" + objectPath + "'");
+    if (!component.empty())
+        part((objectPath.empty() ? "class " : "component ") + component);
+    if (!field.empty())
+        part("field " + field);
     return where;
 }
 
@@ -29,7 +33,8 @@ void DecodeContext::Fail(std::string_view what) const {
 
 DecodeContext::FieldScope::FieldScope(DecodeContext& context, std::string_view part)
     : _context(context), _size(context.field.size()) {
-    if (!_context.field.empty() && part.front() != '[') _context.field += '.';
+    if (!_context.field.empty() && part.front() != '[')
+        _context.field += '.';
     _context.field += part;
 }
 
@@ -40,7 +45,8 @@ void FailKind(const JsonValue& value, DecodeContext& context, const char* expect
 
 std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields,
                                        const JsonValue& object, DecodeContext& context) {
-    if (!object.IsObject()) FailKind(object, context, "an object of field values");
+    if (!object.IsObject())
+        FailKind(object, context, "an object of field values");
     std::vector<FieldApplier> appliers;
     appliers.reserve(object.Members().size());
     for (const auto& [name, value] : object.Members()) {
@@ -51,7 +57,8 @@ std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields,
                 break;
             }
         }
-        if (!entry) context.Fail(value, "unknown field '" + name + "'");
+        if (!entry)
+            context.Fail(value, "unknown field '" + name + "'");
         DecodeContext::FieldScope scope(context, name);
         appliers.push_back(entry->decode(value, context));
     }
@@ -70,7 +77,8 @@ std::vector<float> DecodeFloats(const JsonValue& v, DecodeContext& c, std::size_
     std::vector<float> out;
     out.reserve(v.Items().size());
     for (const JsonValue& item : v.Items()) {
-        if (!item.IsNumber()) FailKind(item, c, "a number");
+        if (!item.IsNumber())
+            FailKind(item, c, "a number");
         out.push_back(static_cast<float>(item.AsNumber()));
     }
     return out;
@@ -81,7 +89,8 @@ Producer<Color> Codec<Color>::Decode(const JsonValue& v, DecodeContext& c) {
         auto f = DecodeFloats(v, c, 3, 4, "a colour: \"#RRGGBB\", \"#RRGGBBAA\" or 3 or 4 numbers");
         return Constant(Color{f[0], f[1], f[2], f.size() == 4 ? f[3] : 1.0f});
     }
-    if (!v.IsString()) FailKind(v, c, "a colour (\"#RRGGBB\" or \"#RRGGBBAA\")");
+    if (!v.IsString())
+        FailKind(v, c, "a colour (\"#RRGGBB\" or \"#RRGGBBAA\")");
     const std::string& text = v.AsString();
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
         c.Fail(v, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
@@ -105,7 +114,8 @@ IdTarget DecodeRef(const JsonValue& v, DecodeContext& c) {
         c.Fail(v, std::string("expected a reference {\"ref\": \"<id>\"} or null, found ") +
                       JsonValue::KindName(v.GetKind()));
     }
-    if (!c.ids) c.Fail(v, "a data asset cannot refer to scene objects");
+    if (!c.ids)
+        c.Fail(v, "a data asset cannot refer to scene objects");
     auto it = c.ids->find(id->AsString());
     if (it == c.ids->end()) {
         c.Fail(v, "no object or component with id '" + id->AsString() + "' in this file");

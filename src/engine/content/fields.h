@@ -51,7 +51,8 @@ struct IdTarget {
 // component and the field.
 class DecodeContext {
 public:
-    DecodeContext(ContentLibrary& library, std::string file) : _library(library), _file(std::move(file)) {}
+    DecodeContext(ContentLibrary& library, std::string file)
+        : _library(library), _file(std::move(file)) {}
 
     ContentLibrary& Library() const { return _library; }
     const std::string& File() const { return _file; }
@@ -108,18 +109,19 @@ template <typename T>
 class FieldSet {
 public:
     template <typename M, typename C>
-        requires std::is_base_of_v<C, T>
-    FieldSet& Add(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> FieldSet& Add(std::string name, M C::*member) {
         for (const auto& f : _entries) {
-            if (f.name == name) throw std::logic_error("field '" + name + "' is declared twice");
+            if (f.name == name)
+                throw std::logic_error("field '" + name + "' is declared twice");
         }
-        _entries.push_back({std::move(name), [member](const JsonValue& value, DecodeContext& context) {
-                                Producer<M> produce = Codec<M>::Decode(value, context);
-                                return FieldApplier([member, produce = std::move(produce)](
-                                                        void* target, const ApplyContext& apply) {
-                                    static_cast<T*>(target)->*member = produce(apply);
-                                });
-                            }});
+        _entries.push_back(
+            {std::move(name), [member](const JsonValue& value, DecodeContext& context) {
+                 Producer<M> produce = Codec<M>::Decode(value, context);
+                 return FieldApplier([member, produce = std::move(produce)](
+                                         void* target, const ApplyContext& apply) {
+                     static_cast<T*>(target)->*member = produce(apply);
+                 });
+             }});
         return *this;
     }
 
@@ -130,7 +132,9 @@ private:
 };
 
 template <typename T>
-concept HasFields = requires(FieldSet<T>& fields) { T::DeclareFields(fields); };
+concept HasFields = requires(FieldSet<T>& fields) {
+    T::DeclareFields(fields);
+};
 
 // The declared fields of T, gathered on first use.
 template <typename T>
@@ -149,8 +153,8 @@ const std::vector<FieldEntry>& FieldsOf() {
 }
 
 // Decodes a JSON object of field values against `fields`; unknown names are errors.
-std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields, const JsonValue& object,
-                                       DecodeContext& context);
+std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields,
+                                       const JsonValue& object, DecodeContext& context);
 
 // ---- enumerations -------------------------------------------------------------------------
 
@@ -160,12 +164,15 @@ template <typename E>
 struct EnumNames;
 
 template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::entries; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::entries;
+};
 
 template <NamedEnum E>
 std::string_view EnumName(E value) {
     for (const auto& [v, name] : EnumNames<E>::entries) {
-        if (v == value) return name;
+        if (v == value)
+            return name;
     }
     return {};
 }
@@ -175,7 +182,8 @@ std::string_view EnumName(E value) {
 template <>
 struct Codec<bool> {
     static Producer<bool> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsBool()) FailKind(v, c, "true or false");
+        if (!v.IsBool())
+            FailKind(v, c, "true or false");
         return Constant(v.AsBool());
     }
 };
@@ -183,7 +191,8 @@ struct Codec<bool> {
 template <>
 struct Codec<std::string> {
     static Producer<std::string> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsString()) FailKind(v, c, "a text");
+        if (!v.IsString())
+            FailKind(v, c, "a text");
         return Constant(v.AsString());
     }
 };
@@ -191,8 +200,10 @@ struct Codec<std::string> {
 template <typename T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsNumber()) FailKind(v, c, "a whole number");
-        if (!v.IsInteger()) c.Fail(v, "expected a whole number, found a fraction");
+        if (!v.IsNumber())
+            FailKind(v, c, "a whole number");
+        if (!v.IsInteger())
+            c.Fail(v, "expected a whole number, found a fraction");
         const std::int64_t n = v.AsInteger();
         if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
             (n > 0 && static_cast<std::uint64_t>(n) > std::numeric_limits<T>::max())) {
@@ -205,7 +216,8 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <typename T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsNumber()) FailKind(v, c, "a number");
+        if (!v.IsNumber())
+            FailKind(v, c, "a number");
         return Constant(static_cast<T>(v.AsNumber()));
     }
 };
@@ -213,9 +225,11 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <NamedEnum E>
 struct Codec<E> {
     static Producer<E> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsString()) FailKind(v, c, "a name");
+        if (!v.IsString())
+            FailKind(v, c, "a name");
         for (const auto& [value, name] : EnumNames<E>::entries) {
-            if (name == v.AsString()) return Constant(value);
+            if (name == v.AsString())
+                return Constant(value);
         }
         std::string known;
         for (const auto& [value, name] : EnumNames<E>::entries) {
@@ -279,7 +293,8 @@ concept ReadFromText = requires(std::string_view text) {
 template <ReadFromText T>
 struct Codec<T> {
     static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsString()) FailKind(v, c, "a text");
+        if (!v.IsString())
+            FailKind(v, c, "a text");
         try {
             return Constant(T(T::FromText(v.AsString())));
         } catch (const std::exception& e) {
@@ -291,7 +306,8 @@ struct Codec<T> {
 template <typename T>
 struct Codec<std::vector<T>> {
     static Producer<std::vector<T>> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsArray()) FailKind(v, c, "a list");
+        if (!v.IsArray())
+            FailKind(v, c, "a list");
         std::vector<Producer<T>> items;
         items.reserve(v.Items().size());
         for (std::size_t i = 0; i < v.Items().size(); ++i) {
@@ -301,7 +317,8 @@ struct Codec<std::vector<T>> {
         return [items = std::move(items)](const ApplyContext& a) {
             std::vector<T> out;
             out.reserve(items.size());
-            for (const auto& item : items) out.push_back(item(a));
+            for (const auto& item : items)
+                out.push_back(item(a));
             return out;
         };
     }
@@ -324,7 +341,8 @@ struct Codec<std::array<T, N>> {
         }
         return [items = std::move(items)](const ApplyContext& a) {
             std::array<T, N> out{};
-            for (std::size_t i = 0; i < N; ++i) out[i] = items[i](a);
+            for (std::size_t i = 0; i < N; ++i)
+                out[i] = items[i](a);
             return out;
         };
     }
@@ -332,14 +350,16 @@ struct Codec<std::array<T, N>> {
 
 // A plain record with declared fields, written as an object of field values.
 template <typename T>
-    requires(HasFields<T> && !std::is_base_of_v<Component, T> && !std::is_base_of_v<Asset, T>)
-struct Codec<T> {
+requires(HasFields<T> && !std::is_base_of_v<Component, T> &&
+         !std::is_base_of_v<Asset, T>) struct Codec<T> {
     static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsObject()) FailKind(v, c, "an object");
+        if (!v.IsObject())
+            FailKind(v, c, "an object");
         auto appliers = DecodeFields(FieldsOf<T>(), v, c);
         return [appliers = std::move(appliers)](const ApplyContext& a) {
             T value{};
-            for (const auto& apply : appliers) apply(&value, a);
+            for (const auto& apply : appliers)
+                apply(&value, a);
             return value;
         };
     }
@@ -350,7 +370,7 @@ Asset* DecodeAssetPath(const JsonValue& v, DecodeContext& c, const std::type_inf
                        const std::function<bool(Asset*)>& isWanted);
 
 template <typename T>
-    requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct Codec<T*> {
     static Producer<T*> Decode(const JsonValue& v, DecodeContext& c) {
         Asset* asset = DecodeAssetPath(v, c, typeid(T),
@@ -366,7 +386,8 @@ IdTarget DecodeRef(const JsonValue& v, DecodeContext& c);
 template <typename T>
 struct Codec<Ref<T>> {
     static Producer<Ref<T>> Decode(const JsonValue& v, DecodeContext& c) {
-        if (v.IsNull()) return Constant(Ref<T>{});
+        if (v.IsNull())
+            return Constant(Ref<T>{});
         const IdTarget target = DecodeRef(v, c);
         const std::string where = c.File() + ": " + c.Where();
         const std::string id = v.Find("ref")->AsString();
@@ -376,7 +397,8 @@ struct Codec<Ref<T>> {
                 if constexpr (std::is_same_v<T, GameObject>) {
                     return Ref<T>(&component->GetGameObject());
                 } else {
-                    if (T* t = dynamic_cast<T*>(component)) return Ref<T>(t);
+                    if (T* t = dynamic_cast<T*>(component))
+                        return Ref<T>(t);
                     throw ContentError(where + ": the component '" + id +
                                        "' is not of the field's type");
                 }
@@ -385,7 +407,8 @@ struct Codec<Ref<T>> {
             if constexpr (std::is_same_v<T, GameObject>) {
                 return Ref<T>(object);
             } else {
-                if (T* t = object->GetComponent<T>()) return Ref<T>(t);
+                if (T* t = object->GetComponent<T>())
+                    return Ref<T>(t);
                 throw ContentError(where + ": object '" + id +
                                    "' has no component of the field's type");
             }

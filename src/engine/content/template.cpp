@@ -15,11 +15,13 @@ std::vector<GameObject*> ObjectTree::Build(GameObject* parent) const {
         std::size_t next = 0;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const Node& node = nodes[i];
-            GameObject* under = node.parent >= 0 ? objects[static_cast<std::size_t>(node.parent)] : parent;
+            GameObject* under =
+                node.parent >= 0 ? objects[static_cast<std::size_t>(node.parent)] : parent;
             GameObject* object;
             if (node.instanceOf) {
                 object = node.instanceOf->Tree().Build(under).front();
-                if (node.hasName) object->SetName(node.name);
+                if (node.hasName)
+                    object->SetName(node.name);
             } else {
                 object = &GameObject::Create(node.name, under);
                 object->SetLayer(node.layer);
@@ -27,7 +29,8 @@ std::vector<GameObject*> ObjectTree::Build(GameObject* parent) const {
                     components[next++] = &part.type->addComponent(*object);
                 }
             }
-            if (node.parent < 0) roots.push_back(object);
+            if (node.parent < 0)
+                roots.push_back(object);
             objects[i] = object;
             if (!node.instanceOf || node.hasTransform) {
                 Transform& t = object->GetTransform();
@@ -35,7 +38,8 @@ std::vector<GameObject*> ObjectTree::Build(GameObject* parent) const {
                 t.SetLocalRotation(node.rotation);
                 t.SetLocalScale(node.scale);
             }
-            if (!node.instanceOf || node.hasActive) object->SetActive(node.active);
+            if (!node.instanceOf || node.hasActive)
+                object->SetActive(node.active);
         }
         // Fields last: a reference may name any object of the file.
         const ApplyContext context{objects, components};
@@ -43,12 +47,14 @@ std::vector<GameObject*> ObjectTree::Build(GameObject* parent) const {
         for (const Node& node : nodes) {
             for (const ComponentPart& part : node.components) {
                 void* target = part.type->componentTarget(*components[next++]);
-                for (const FieldApplier& apply : part.fields) apply(target, context);
+                for (const FieldApplier& apply : part.fields)
+                    apply(target, context);
             }
         }
     } catch (...) {
         // Still asleep; they never wake and go at the end of the frame.
-        for (GameObject* root : roots) GameObject::Destroy(*root);
+        for (GameObject* root : roots)
+            GameObject::Destroy(*root);
         throw;
     }
     return roots;

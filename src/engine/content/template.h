@@ -73,18 +73,22 @@ public:
     const Template* Get() const { return _template; }
     explicit operator bool() const { return _template != nullptr; }
 
-    T& Instantiate(GameObject* parent = nullptr) const { return Root(Require().Instantiate(parent)); }
+    T& Instantiate(GameObject* parent = nullptr) const {
+        return Root(Require().Instantiate(parent));
+    }
     T& Instantiate(Vector3 position, Quaternion rotation, GameObject* parent = nullptr) const {
         return Root(Require().Instantiate(position, rotation, parent));
     }
 
 private:
     const Template& Require() const {
-        if (!_template) throw MissingReferenceError("no template is set");
+        if (!_template)
+            throw MissingReferenceError("no template is set");
         return *_template;
     }
     T& Root(GameObject& root) const {
-        if (T* t = root.GetComponent<T>()) return *t;
+        if (T* t = root.GetComponent<T>())
+            return *t;
         GameObject::Destroy(root);
         throw ContentError("template '" + _template->Path() +
                            "' has no component of the requested type on its root object");

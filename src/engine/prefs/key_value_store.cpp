@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 // Type codes on disk. Never renumber: saves written by older builds use them.
 enum TypeCode : int { kIntType = 1, kFloatType = 2, kStringType = 3 };
 
-constexpr const char* kMemoryName = ":memory:";
-
 // Open found a file that is there but cannot be read as a store: it gets moved aside.
 class Unreadable : public std::runtime_error {
 public:
@@ -57,9 +55,9 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
     }
 }
 
-Statement Prepare(const std::string& name, sqlite3* db, const char* sql) {
+Statement Prepare(const std::string& name, sqlite3* db, const char* sql, unsigned flags = 0) {
     sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    const int rc = sqlite3_prepare_v3(db, sql, -1, flags, &raw, nullptr);
     Statement statement(raw);
     if (rc != SQLITE_OK)
         Fail(name, db, rc);
@@ -115,9 +113,8 @@ void LoadValues(const std::string& name, sqlite3* db, Map& values) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
                         static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
         const int valueType = sqlite3_column_type(row, 2);
-        const sqlite3_int64 type = sqlite3_column_type(row, 1) == SQLITE_INTEGER
-                                       ? sqlite3_column_int64(row, 1)
-                                       : -1;
+        const sqlite3_int64 type =
+            sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int64(row, 1) : -1;
         if (type == kIntType && valueType == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(row, 2);
             if (value < INT_MIN || value > INT_MAX)
@@ -130,8 +127,9 @@ void LoadValues(const std::string& name, sqlite3* db, Map& values) {
             values.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
         } else if (type == kStringType && valueType == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
-            values.emplace(std::move(key),
-                           std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
+            values.emplace(
+                std::move(key),
+                std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
         } else {
             throw Unreadable("the value under '" + key + "' has an unknown type");
         }
@@ -181,8 +179,8 @@ fs::path MoveAside(const fs::path& file) {
         std::error_code ec;
         fs::rename(from, to, ec);
         if (ec)
-            throw StoreError("cannot move the unreadable save file " + from.string() + " aside to " +
-                             to.string() + ": " + ec.message());
+            throw StoreError("cannot move the unreadable save file " + from.string() +
+                             " aside to " + to.string() + ": " + ec.message());
     };
     move(file, target);
     // A stale -wal beside a fresh file would be replayed into it, so these must go too.
@@ -227,12 +225,11 @@ std::optional<fs::path> UsableFolder(const char* variable) {
 KeyValueStore::KeyValueStore(sqlite3* db, std::string name) : _db(db), _name(std::move(name)) {}
 
 // Opens, checks and loads `name`; throws Unreadable with the connection already closed.
-std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name) {
-    const bool inMemory = name == kMemoryName;
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, bool inMemory) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(name.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(name.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Db db(raw);
     try {
         if (rc != SQLITE_OK)
@@ -261,10 +258,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name) 
         store->_upsert = Prepare(name, db.get(),
                                  "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
                                  "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
-                                 "value = excluded.value")
+                                 "value = excluded.value",
+                                 SQLITE_PREPARE_PERSISTENT)
                              .release();
-        store->_delete = Prepare(name, db.get(), "DELETE FROM kv WHERE key = ?1").release();
-        store->_deleteAll = Prepare(name, db.get(), "DELETE FROM kv").release();
+        store->_delete =
+            Prepare(name, db.get(), "DELETE FROM kv WHERE key = ?1", SQLITE_PREPARE_PERSISTENT)
+                .release();
+        store->_deleteAll =
+            Prepare(name, db.get(), "DELETE FROM kv", SQLITE_PREPARE_PERSISTENT).release();
         store->_db = db.release();
         return store;
     } catch (const Unreadable&) {
@@ -278,15 +279,16 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name) 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
     PrepareFolder(file);
     try {
-        return OpenFile(file.string());
+        return OpenFile(file.string(), false);
     } catch (const Unreadable& unreadable) {
         const fs::path aside = MoveAside(file);
-        Log::Warning("The save file {} could not be read ({}); it was moved to {} and progress "
-                     "starts fresh.",
-                     file.string(), unreadable.what(), aside.string());
+        Log::Warning(
+            "The save file {} could not be read ({}); it was moved to {} and progress "
+            "starts fresh.",
+            file.string(), unreadable.what(), aside.string());
         std::unique_ptr<KeyValueStore> store;
         try {
-            store = OpenFile(file.string());
+            store = OpenFile(file.string(), false);
         } catch (const Unreadable& again) {
             throw StoreError("cannot open the save file " + file.string() + ": " + again.what());
         }
@@ -296,7 +298,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
-    return OpenFile(kMemoryName);
+    return OpenFile(":memory:", true);
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -428,8 +430,8 @@ std::optional<std::string> KeyValueStore::WriteKey(std::string_view key) {
     const char* keyText = key.data() ? key.data() : "";
     const auto it = _values.find(key);
     if (it == _values.end()) {
-        if (const int rc = sqlite3_bind_text64(_delete, 1, keyText, key.size(), SQLITE_STATIC,
-                                               SQLITE_UTF8);
+        if (const int rc =
+                sqlite3_bind_text64(_delete, 1, keyText, key.size(), SQLITE_STATIC, SQLITE_UTF8);
             rc != SQLITE_OK)
             return sqlite3_errstr(rc);
         return Run(_delete);
@@ -448,8 +450,8 @@ std::optional<std::string> KeyValueStore::WriteKey(std::string_view key) {
             const std::string& s = std::get<std::string>(it->second);
             rc = sqlite3_bind_int(_upsert, 2, kStringType);
             if (rc == SQLITE_OK)
-                rc = sqlite3_bind_text64(_upsert, 3, s.data(), s.size(), SQLITE_STATIC,
-                                         SQLITE_UTF8);
+                rc =
+                    sqlite3_bind_text64(_upsert, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
     }
     if (rc != SQLITE_OK)

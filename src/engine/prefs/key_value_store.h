@@ -66,7 +66,7 @@ private:
     };
 
     KeyValueStore(sqlite3* db, std::string name);
-    static std::unique_ptr<KeyValueStore> OpenFile(const std::string& name);
+    static std::unique_ptr<KeyValueStore> OpenFile(const std::string& name, bool inMemory);
     void Set(std::string_view key, Value value);
     // Writes `key` (retrying what waits first) and logs if it does not reach the disk.
     void Save(std::string_view key);

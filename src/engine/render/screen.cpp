@@ -4,6 +4,8 @@
 
 namespace engine {
 
-Screen& Screen::Current() { return Engine::Current().System<Screen>(); }
+Screen& Screen::Current() {
+    return Engine::Current().System<Screen>();
+}
 
 }  // namespace engine

@@ -107,7 +107,8 @@ SceneManager::ConstructionScope::~ConstructionScope() {
     const std::vector<Ref<GameObject>> built = std::move(_manager._constructed);
     _manager._constructed.clear();
     const bool abandoned = std::exchange(_manager._constructionAbandoned, false);
-    if (abandoned || std::uncaught_exceptions() > _exceptions) return;
+    if (abandoned || std::uncaught_exceptions() > _exceptions)
+        return;
     for (const auto& ref : built) {
         if (GameObject* o = ref.Get())
             o->_constructing = false;

@@ -44,7 +44,9 @@ struct Amount {
 struct Star {
     int Count = 0;
     Color Tint;
-    static void DeclareFields(FieldSet<Star>& f) { f.Add("Count", &Star::Count).Add("Tint", &Star::Tint); }
+    static void DeclareFields(FieldSet<Star>& f) {
+        f.Add("Count", &Star::Count).Add("Tint", &Star::Tint);
+    }
 };
 
 class Config : public Asset {
@@ -239,7 +241,8 @@ TEST_F(Content, LoadAllTakesEveryAssetOfTheTypeUnderAFolderInPathOrder) {
     Write("Resources/Set/readme.txt", "not content");
     Write("Resources/Elsewhere.json", R"({"class": "Config"})");
     std::vector<std::string> names;
-    for (Config* c : library.LoadAll<Config>("Set")) names.push_back(c->Path());
+    for (Config* c : library.LoadAll<Config>("Set"))
+        names.push_back(c->Path());
     EXPECT_THAT(names, ElementsAre("Set/Inner/c", "Set/a", "Set/b"));
     EXPECT_TRUE(library.LoadAll<Config>("Nowhere").empty());
 }
@@ -287,7 +290,8 @@ TEST_F(Content, BrokenFilesAreRefusedWithMessagesThatSayWhereAndWhat) {
         {"unknown enumerator", R"({"class": "Config", "fields": {"Mode": "Green"}})",
          "Resources/Bad.json:1: class Config, field Mode: unknown name 'Green' (expected one of: "
          "Off, Blue, Red)"},
-        {"nested record field", R"({"class": "Config", "fields": {"Stars": [{}, {"Count": true}]}})",
+        {"nested record field",
+         R"({"class": "Config", "fields": {"Stars": [{}, {"Count": true}]}})",
          "Resources/Bad.json:1: class Config, field Stars[1].Count: expected a whole number, "
          "found true or false"},
         {"bad colour", R"({"class": "Config", "fields": {"Tint": "#12345"}})",
@@ -316,8 +320,10 @@ TEST_F(Content, BrokenFilesAreRefusedWithMessagesThatSayWhereAndWhat) {
          "Resources/Bad.json:1:20: NUL byte in the text"},
         {"duplicate key", R"({"class": "Config", "class": "Config"})",
          "Resources/Bad.json:1:21: duplicate key \"class\""},
-        {"invalid UTF-8", "{\"class\": \"Conf\xC3\x28ig\"}", "Resources/Bad.json:1:16: invalid UTF-8"},
-        {"nesting thousands deep", deep, "Resources/Bad.json:1:129: nesting deeper than 128 levels"},
+        {"invalid UTF-8", "{\"class\": \"Conf\xC3\x28ig\"}",
+         "Resources/Bad.json:1:16: invalid UTF-8"},
+        {"nesting thousands deep", deep,
+         "Resources/Bad.json:1:129: nesting deeper than 128 levels"},
     };
     Write("Resources/Other.json", R"({"class": "OtherAsset"})");
     for (const Case& c : cases) {
@@ -339,7 +345,8 @@ TEST_F(Content, BrokenTemplatesNameTheObjectAndComponent) {
          "Resources/Bad.json:1: object 'Car', component Car, field Beacon: no object or component "
          "with id 'nowhere' in this file"},
         {"duplicate id",
-         "{\"name\": \"Car\", \"id\": \"x\",\n \"children\": [{\"name\": \"Wheel\", \"id\": \"x\"}]}",
+         "{\"name\": \"Car\", \"id\": \"x\",\n \"children\": [{\"name\": \"Wheel\", \"id\": "
+         "\"x\"}]}",
          "Resources/Bad.json:2: object 'Car/Wheel': duplicate id 'x' (first used on line 1)"},
         {"unknown component class", R"({"name": "Car", "components": [{"class": "Wheel"}]})",
          "Resources/Bad.json:1: object 'Car': unknown class 'Wheel'"},
@@ -379,9 +386,11 @@ TEST_F(Content, PathsNeverLeaveTheContentFolder) {
     std::filesystem::create_directories(outside);
     std::ofstream(outside / "Secret.json") << R"({"class": "Config"})";
     std::filesystem::create_symlink(outside, root / "Resources" / "Link");
-    for (const char* path : {"../Secret", "/etc/passwd", "a//b", "./Secret", "a\\b", "Link/Secret"}) {
+    for (const char* path :
+         {"../Secret", "/etc/passwd", "a//b", "./Secret", "a\\b", "Link/Secret"}) {
         SCOPED_TRACE(path);
-        EXPECT_THAT(ErrorOf([&] { library.LoadAsset(path); }), ::testing::HasSubstr("resource path"));
+        EXPECT_THAT(ErrorOf([&] { library.LoadAsset(path); }),
+                    ::testing::HasSubstr("resource path"));
     }
     std::filesystem::remove_all(outside);
 }
@@ -440,7 +449,8 @@ TEST_F(TemplateCopies, EachCopyIsAnIndependentTreeWithItsOwnReferences) {
 
     Light& spare = a.Spare.Instantiate(&a.GetGameObject());
     EXPECT_EQ(spare.GetGameObject().Parent(), &a.GetGameObject());
-    EXPECT_THROW(TemplateRef<Car>(library.LoadTemplate("Prefabs/Light")).Instantiate(), ContentError);
+    EXPECT_THROW(TemplateRef<Car>(library.LoadTemplate("Prefabs/Light")).Instantiate(),
+                 ContentError);
 }
 
 TEST_F(TemplateCopies, ScenesFromFilesLoadByNameWithTemplateCopiesInside) {
@@ -471,8 +481,9 @@ TEST_F(TemplateCopies, ScenesFromFilesLoadByNameWithTemplateCopiesInside) {
 
 TEST_F(TemplateCopies, ValidationReportsEveryBrokenFileAndWakesNothing) {
     Write("Resources/Broken/One.json", R"({"class": "Nope"})");
-    Write("Resources/Broken/Two.json",
-          R"({"object": {"name": "X", "components": [{"class": "Car", "fields": {"Beacon": {"ref": "x"}}}], "id": "x"}})");
+    Write(
+        "Resources/Broken/Two.json",
+        R"({"object": {"name": "X", "components": [{"class": "Car", "fields": {"Beacon": {"ref": "x"}}}], "id": "x"}})");
     Write("Scenes/Bad.json", R"({"objects": [{"nam": "x"}]})");
     const auto errors = library.ValidateAll();
     EXPECT_THAT(errors,

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -25,7 +26,6 @@
 #include <limits>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -75,7 +75,8 @@ std::string ReadBytes(const fs::path& file) {
 }
 
 void WriteBytes(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Builds damaged or foreign databases by hand.
@@ -95,6 +96,21 @@ void WriteRealStore(const fs::path& file) {
         store->SetString("case" + std::to_string(i), std::string(200, 'a' + i % 26));
 }
 
+// "progress.db.unreadable-YYYYMMDD-HHMMSS" followed by `suffix`.
+bool IsMovedAsideName(std::string_view name, std::string_view suffix) {
+    constexpr std::string_view prefix = "progress.db.unreadable-";
+    constexpr std::size_t stamp = 15;
+    if (name.size() != prefix.size() + stamp + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
+        return false;
+    for (std::size_t i = 0; i < stamp; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[prefix.size() + i]);
+        if (i == 8 ? c != '-' : !std::isdigit(c))
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::string> ErrorsLogged(const LogCapture& capture) {
     std::vector<std::string> errors;
     for (const LogLine& line : capture.Lines())
@@ -108,6 +124,9 @@ std::vector<std::string> ErrorsLogged(const LogCapture& capture) {
 // repeated, so every case also covers what reached the disk.
 
 enum class Kind { InMemory, File };
+void PrintTo(Kind kind, std::ostream* out) {
+    *out << (kind == Kind::InMemory ? "in memory" : "file");
+}
 
 class KeyValueStoreBasics : public ::testing::TestWithParam<Kind> {
 protected:
@@ -146,25 +165,33 @@ TEST_P(KeyValueStoreBasics, AKeyReadsBackOnlyAsTheTypeLastWrittenToIt) {
              s.SetInt("retyped", 1);
              s.SetString("retyped", "now text");
          },
-         {}, {}, "now text"},
+         {},
+         {},
+         "now text"},
         {"overwritten",
          [](auto& s) {
              s.SetFloat("overwritten", 1.0f);
              s.SetFloat("overwritten", 7.25f);
          },
-         {}, 7.25f, {}},
+         {},
+         7.25f,
+         {}},
         {"deleted",
          [](auto& s) {
              s.SetInt("deleted", 5);
              s.DeleteKey("deleted");
          },
-         {}, {}, {}},
+         {},
+         {},
+         {}},
         {"",
          [](auto& s) {
              s.SetString("", "empty key");
              s.DeleteKey(std::string_view{});
          },
-         {}, {}, {}},
+         {},
+         {},
+         {}},
         {"never written", [](auto&) {}, {}, {}, {}},
     };
 
@@ -226,7 +253,10 @@ TEST_P(KeyValueStoreBasics, KeysAndValuesAreDataNeverSql) {
         std::string(5000, 'k'),
     };
     const std::vector<std::string> values{
-        "'); DELETE FROM kv WHERE ('1'='1", "", "with\0nul"s, std::string(100000, 'v'),
+        "'); DELETE FROM kv WHERE ('1'='1",
+        "",
+        "with\0nul"s,
+        std::string(100000, 'v'),
         "line\nbreak\ttab",
     };
     auto store = OpenStore();
@@ -234,7 +264,8 @@ TEST_P(KeyValueStoreBasics, KeysAndValuesAreDataNeverSql) {
         store->SetString(keys[i], values[i % values.size()] + std::to_string(i));
     Reopen(store);
     for (std::size_t i = 0; i < keys.size(); ++i)
-        EXPECT_EQ(store->GetString(keys[i], "missing"), values[i % values.size()] + std::to_string(i))
+        EXPECT_EQ(store->GetString(keys[i], "missing"),
+                  values[i % values.size()] + std::to_string(i))
             << "key #" << i;
     EXPECT_FALSE(store->HasKey("a\0"s));
 }
@@ -254,8 +285,7 @@ TEST_P(KeyValueStoreBasics, DeleteAllForgetsEveryKeyAndTheStoreKeepsWorking) {
     EXPECT_EQ(store->GetInt("after"), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, KeyValueStoreBasics,
-                         ::testing::Values(Kind::InMemory, Kind::File),
+INSTANTIATE_TEST_SUITE_P(Stores, KeyValueStoreBasics, ::testing::Values(Kind::InMemory, Kind::File),
                          [](const auto& info) {
                              return info.param == Kind::InMemory ? "InMemory" : "File";
                          });
@@ -267,6 +297,9 @@ struct BadFile {
     const char* name;
     std::function<void(const fs::path&)> make;
 };
+void PrintTo(const BadFile& bad, std::ostream* out) {
+    *out << bad.name;
+}
 
 class KeyValueStoreUnreadable : public ::testing::TestWithParam<BadFile> {
 protected:
@@ -284,15 +317,13 @@ TEST_P(KeyValueStoreUnreadable, IsMovedAsideWithItsBytesAndTheStoreStartsFresh) 
     ASSERT_TRUE(store->MovedAsideTo());
     const fs::path aside = *store->MovedAsideTo();
     EXPECT_EQ(aside.parent_path(), file.parent_path());
-    EXPECT_TRUE(std::regex_match(aside.filename().string(),
-                                 std::regex(R"(progress\.db\.unreadable-\d{8}-\d{6})")))
-        << aside;
-    EXPECT_EQ(ReadBytes(aside), original);
+    EXPECT_TRUE(IsMovedAsideName(aside.filename().string(), "")) << aside;
+    EXPECT_TRUE(ReadBytes(aside) == original) << "the bytes moved aside differ";
 
     bool warned = false;
     for (const LogLine& line : capture.Lines())
-        warned |= line.level == LogLevel::Warning &&
-                  line.text.find(aside.string()) != std::string::npos;
+        warned |=
+            line.level == LogLevel::Warning && line.text.find(aside.string()) != std::string::npos;
     EXPECT_TRUE(warned) << "no warning names " << aside;
 
     for (const char* key : {"lives", "odd", "case0"})
@@ -302,7 +333,7 @@ TEST_P(KeyValueStoreUnreadable, IsMovedAsideWithItsBytesAndTheStoreStartsFresh) 
     store = KeyValueStore::Open(file);
     EXPECT_FALSE(store->MovedAsideTo());
     EXPECT_EQ(store->GetInt("fresh"), 1);
-    EXPECT_EQ(ReadBytes(aside), original);
+    EXPECT_TRUE(ReadBytes(aside) == original) << "the file moved aside changed later";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,6 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
                     out.seekp(3 * 4096 + 100);
                     const std::string scribble(3000, '\xab');
                     out.write(scribble.data(), static_cast<std::streamsize>(scribble.size()));
+                }},
+        // Reads back fine, but the next write would reuse a page that still holds saved values.
+        BadFile{"FreeListClaimsALivePage",
+                [](const fs::path& file) {
+                    WriteRealStore(file);
+                    ExecSql(file, "DELETE FROM kv WHERE key > 'case5'");
+                    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+                    out.seekp(32);  // first freelist trunk page, big-endian
+                    out.write("\0\0\0\2", 4);
                 }},
         BadFile{"KvTableWithOtherColumns",
                 [](const fs::path& file) {
@@ -382,19 +422,18 @@ TEST(KeyValueStoreMoveAside, TakesCompanionFilesAlongAndNeverOverwritesAnEarlier
     std::vector<std::pair<fs::path, std::string>> earlier;
     const std::time_t now = std::time(nullptr);
     for (std::time_t t = now - 1; t <= now + 2; ++t) {
-        earlier.emplace_back(folder / ("progress.db.unreadable-" + Stamp(t)), "earlier " + Stamp(t));
+        earlier.emplace_back(folder / ("progress.db.unreadable-" + Stamp(t)),
+                             "earlier " + Stamp(t));
         WriteBytes(earlier.back().first, earlier.back().second);
     }
 
     auto store = KeyValueStore::Open(file);
     ASSERT_TRUE(store->MovedAsideTo());
     const fs::path aside = *store->MovedAsideTo();
-    EXPECT_TRUE(std::regex_match(aside.filename().string(),
-                                 std::regex(R"(progress\.db\.unreadable-\d{8}-\d{6}-1)")))
-        << aside;
+    EXPECT_TRUE(IsMovedAsideName(aside.filename().string(), "-1")) << aside;
     EXPECT_EQ(ReadBytes(aside), "garbage main file");
-    EXPECT_EQ(ReadBytes(aside.string() + "-wal"), "garbage wal");
-    EXPECT_EQ(ReadBytes(aside.string() + "-shm"), "garbage shm");
+    EXPECT_TRUE(ReadBytes(aside.string() + "-wal") == "garbage wal");
+    EXPECT_TRUE(ReadBytes(aside.string() + "-shm") == "garbage shm");
     for (const auto& [path, bytes] : earlier)
         EXPECT_EQ(ReadBytes(path), bytes) << path;
 }
@@ -431,7 +470,8 @@ TEST(KeyValueStoreOpen, ThrowsNamingThePathWhenTheFileCannotBeMade) {
         }
         EXPECT_EQ(ReadBytes(folder / "blocker"), "not a folder");
         EXPECT_TRUE(fs::is_directory(folder / "folder"));
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()),
+                  2);
     }
 }
 

@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
                     store->SetFloat(key, static_cast<float>(seq));
                     break;
                 default:
-                    store->SetString(key, key + ":#" + std::to_string(seq) +
-                                              std::string(static_cast<std::size_t>(seq % 7) * 700, '.'));
+                    store->SetString(key,
+                                     key + ":#" + std::to_string(seq) +
+                                         std::string(static_cast<std::size_t>(seq % 7) * 700, '.'));
                     break;
             }
             if (store->PendingWrites() != 0) {

@@ -1,0 +1,170 @@
+// Cost of saving and reading progress. Budgets: a store write within 1.5x the bare SQLite
+// statement it wraps (BM_Write_StoreVsDirect reports the ratio), a read well under 5 us.
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/key_value_store.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+constexpr int kKeys = 200;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "siren-kv-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a temp folder");
+        _path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    fs::path operator/(std::string_view name) const { return _path / name; }
+
+private:
+    fs::path _path;
+};
+
+std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < kKeys; ++i)
+        keys.push_back("district" + std::to_string(i) + ".patrol_cars");
+    return keys;
+}
+
+// The store's table, pragmas and write statement, issued straight through SQLite.
+class DirectTable {
+public:
+    explicit DirectTable(const fs::path& file) {
+        if (sqlite3_open_v2(file.c_str(), &_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK ||
+            sqlite3_exec(_db,
+                         "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                         "PRAGMA synchronous=NORMAL; "
+                         "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, "
+                         "type INTEGER NOT NULL, value) WITHOUT ROWID",
+                         nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v3(_db,
+                               "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                               "value = excluded.value",
+                               -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("direct table: ") + sqlite3_errmsg(_db));
+    }
+    ~DirectTable() {
+        sqlite3_finalize(_upsert);
+        sqlite3_close_v2(_db);
+    }
+    bool Write(const std::string& key, const std::string& value) {
+        sqlite3_bind_text64(_upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int(_upsert, 2, 3);
+        sqlite3_bind_text64(_upsert, 3, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        const bool done = sqlite3_step(_upsert) == SQLITE_DONE;
+        sqlite3_reset(_upsert);
+        return done;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+};
+
+void BM_Write_Store(benchmark::State& state) {
+    TempFolder folder;
+    auto store = KeyValueStore::Open(folder / "progress.db");
+    const auto keys = Keys();
+    long n = 0;
+    for (auto _ : state) {
+        store->SetString(keys[n % kKeys], "cars:" + std::to_string(n));
+        ++n;
+    }
+    if (store->PendingWrites() != 0)
+        state.SkipWithError("a write failed");
+}
+BENCHMARK(BM_Write_Store)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Write_Direct(benchmark::State& state) {
+    TempFolder folder;
+    DirectTable table(folder / "direct.db");
+    const auto keys = Keys();
+    long n = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        ok &= table.Write(keys[n % kKeys], "cars:" + std::to_string(n));
+        ++n;
+    }
+    if (!ok)
+        state.SkipWithError("a write failed");
+}
+BENCHMARK(BM_Write_Direct)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Both writes in turn on the same disk, so drift in the machine hits both alike.
+void BM_Write_StoreVsDirect(benchmark::State& state) {
+    TempFolder folder;
+    auto store = KeyValueStore::Open(folder / "progress.db");
+    DirectTable table(folder / "direct.db");
+    const auto keys = Keys();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration storeTime{}, directTime{};
+    long n = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        const std::string& key = keys[n % kKeys];
+        const std::string value = "cars:" + std::to_string(n);
+        // Taking turns at going first keeps either from always finding the caches warm.
+        const bool storeFirst = n % 2 == 0;
+        const auto start = Clock::now();
+        if (storeFirst)
+            store->SetString(key, value);
+        else
+            ok &= table.Write(key, value);
+        const auto between = Clock::now();
+        if (storeFirst)
+            ok &= table.Write(key, value);
+        else
+            store->SetString(key, value);
+        const auto end = Clock::now();
+        (storeFirst ? storeTime : directTime) += between - start;
+        (storeFirst ? directTime : storeTime) += end - between;
+        ++n;
+    }
+    if (!ok || store->PendingWrites() != 0)
+        state.SkipWithError("a write failed");
+    using Ns = std::chrono::duration<double, std::nano>;
+    state.counters["store_ns"] =
+        benchmark::Counter(Ns(storeTime).count(), benchmark::Counter::kAvgIterations);
+    state.counters["direct_ns"] =
+        benchmark::Counter(Ns(directTime).count(), benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = Ns(storeTime).count() / Ns(directTime).count();
+}
+BENCHMARK(BM_Write_StoreVsDirect)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Read_Store(benchmark::State& state) {
+    TempFolder folder;
+    auto store = KeyValueStore::Open(folder / "progress.db");
+    const auto keys = Keys();
+    for (int i = 0; i < kKeys; ++i)
+        store->SetString(keys[i], "cars:" + std::to_string(i));
+    long n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store->GetString(keys[n % kKeys]));
+        ++n;
+    }
+}
+BENCHMARK(BM_Read_Store)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

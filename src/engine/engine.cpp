@@ -101,16 +101,27 @@ std::uint64_t Engine::AddStageHook(FrameStage stage, std::function<void()> hook)
 }
 
 void Engine::RemoveStageHook(std::uint64_t token) {
-    std::erase_if(_hooks, [token](const Hook& h) { return h.token == token; });
+    for (Hook& h : _hooks) {
+        if (h.token == token)
+            h.removed = true;  // dropped once no walk is using the list
+    }
+    if (_hookWalks == 0)
+        std::erase_if(_hooks, [](const Hook& h) { return h.removed; });
 }
 
 void Engine::RunHooks(FrameStage stage) {
-    if (_hooks.empty())
-        return;
-    const std::vector<Hook> hooks = _hooks;  // a hook may add or remove hooks
-    for (const Hook& h : hooks) {
-        if (h.stage == stage)
-            h.run();
+    // Hooks added meanwhile wait for the next frame; removed ones are skipped at once.
+    ++_hookWalks;
+    const std::size_t count = _hooks.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (_hooks[i].stage == stage && !_hooks[i].removed) {
+            // A copy: the hook may add hooks, which can move the list.
+            const std::function<void()> run = _hooks[i].run;
+            run();
+        }
     }
+    if (--_hookWalks == 0)
+        std::erase_if(_hooks, [](const Hook& h) { return h.removed; });
 }
+
 }  // namespace engine

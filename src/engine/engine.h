@@ -86,6 +86,7 @@ private:
         std::uint64_t token;
         FrameStage stage;
         std::function<void()> run;
+        bool removed = false;
     };
     void RunHooks(FrameStage stage);
 
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     std::vector<Hook> _hooks;
     std::uint64_t _nextHook = 1;
+    int _hookWalks = 0;
     struct SystemSlot {
         std::type_index type;
         std::shared_ptr<void> instance;

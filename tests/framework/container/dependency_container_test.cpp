@@ -1,0 +1,162 @@
+#include "framework/container/dependency_container.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvo {
+namespace {
+
+std::vector<std::string> g_journal;
+
+class IAudio {
+public:
+    virtual ~IAudio() = default;
+};
+
+class Audio : public IAudio, public IService {
+public:
+    Audio() { g_journal.push_back("Audio made"); }
+    void Remove() override { g_journal.push_back("Audio removed"); }
+};
+
+class Progress : public IService {
+public:
+    void Remove() override {}
+};
+
+// Constructors of 0, 2 and 2 parameters: the first with two wins.
+class Picky : public IService {
+public:
+    Picky() : made("none") {}
+    Picky(IAudio* a, Progress* p) : made("first pair"), audio(a), progress(p) {}
+    Picky(Progress* p, IAudio* a) : made("second pair"), audio(a), progress(p) {}
+    using Constructors =
+        kelvo::Constructors<Ctor<>, Ctor<IAudio, Progress>, Ctor<Progress, IAudio>>;
+    void Remove() override {}
+
+    std::string made;
+    IAudio* audio = nullptr;
+    Progress* progress = nullptr;
+};
+
+class Failing : public IService {
+public:
+    Failing() { throw std::runtime_error("no sound device"); }
+    void Remove() override {}
+};
+
+class Station : public IInjectable {
+public:
+    void Construct(IAudio* a, Progress* p) {
+        ++calls;
+        audio = a;
+        progress = p;
+    }
+    KELVO_CONSTRUCT_METHOD(Construct)
+
+    int calls = 0;
+    IAudio* audio = nullptr;
+    Progress* progress = nullptr;
+};
+
+class SpecialStation : public Station {
+public:
+    void Construct(Progress* p) {
+        ++ownCalls;
+        progress = p;
+    }
+    KELVO_CONSTRUCT_METHOD(Construct)
+    int ownCalls = 0;
+};
+
+class Plain {
+public:
+    virtual ~Plain() = default;
+    int value = 7;
+};
+
+class Container : public ::testing::Test {
+protected:
+    void SetUp() override { g_journal.clear(); }
+    DependencyContainer container;
+};
+
+TEST_F(Container, FirstRegistrationWinsAndASecondByTypeConstructsNothing) {
+    container.RegisterSingle<IAudio, Audio>();
+    IAudio* first = container.Single<IAudio>();
+    container.RegisterSingle<IAudio, Audio>();
+    auto other = std::make_shared<Audio>();
+    container.RegisterSingle<IAudio>(other);
+    EXPECT_EQ(container.Single<IAudio>(), first);
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"Audio made", "Audio made"}))
+        << "only the instance made by the test itself";
+}
+
+TEST_F(Container, KeysAreExactTypes) {
+    container.RegisterSingle<IAudio, Audio>();
+    EXPECT_NE(container.Single<IAudio>(), nullptr);
+    EXPECT_EQ(container.Single<Audio>(), nullptr) << "registered under the interface only";
+    EXPECT_EQ(container.Single<IDependencyContainer>(), &container) << "holds itself";
+    EXPECT_EQ(container.Single<Progress>(), nullptr);
+}
+
+TEST_F(Container, MostParametersWinFirstAmongEqualsAndMissingOnesArriveEmpty) {
+    container.RegisterSingle<IAudio, Audio>();
+    container.RegisterSingle<Picky, Picky>();
+    Picky* picky = container.Single<Picky>();
+    ASSERT_NE(picky, nullptr);
+    EXPECT_EQ(picky->made, "first pair");
+    EXPECT_EQ(picky->audio, container.Single<IAudio>());
+    EXPECT_EQ(picky->progress, nullptr) << "not registered: passed empty, not an error";
+}
+
+TEST_F(Container, AFailingConstructorStoresNothing) {
+    EXPECT_THROW(container.RegisterSingle<Failing>(Type::Of<Failing>()), std::runtime_error);
+    EXPECT_EQ(container.Single<Failing>(), nullptr);
+}
+
+TEST_F(Container, RemoveCallsRemoveOnceWhileTheKeyStillAnswersThenForgetsIt) {
+    container.RegisterSingle<IAudio, Audio>();
+    container.RemoveSingle<IAudio>();
+    container.RemoveSingle<IAudio>();  // no longer there: nothing
+    EXPECT_EQ(g_journal, (std::vector<std::string>{"Audio made", "Audio removed"}));
+    EXPECT_EQ(container.Single<IAudio>(), nullptr);
+    container.RegisterSingle<IAudio, Audio>();
+    EXPECT_NE(container.Single<IAudio>(), nullptr) << "registers anew";
+}
+
+TEST_F(Container, InjectCallsTheNearestConstructMethodWithFreshLookups) {
+    Station station;
+    container.Inject(station);
+    EXPECT_EQ(station.calls, 1);
+    EXPECT_EQ(station.audio, nullptr) << "unregistered parameters arrive empty";
+
+    container.RegisterSingle<IAudio, Audio>();
+    container.RegisterSingle<Progress, Progress>();
+    container.Inject(station);
+    EXPECT_EQ(station.calls, 2);
+    EXPECT_EQ(station.audio, container.Single<IAudio>());
+
+    SpecialStation special;
+    Station& asBase = special;
+    container.Inject(asBase);
+    EXPECT_EQ(special.ownCalls, 1);
+    EXPECT_EQ(special.calls, 0) << "the subclass's method hides the base's";
+    EXPECT_EQ(special.progress, container.Single<Progress>());
+
+    Plain plain;
+    container.Inject(plain);  // no construct method: untouched
+    EXPECT_EQ(plain.value, 7);
+}
+
+TEST_F(Container, ConstructClassMakesWithoutRegistering) {
+    container.RegisterSingle<IAudio, Audio>();
+    auto picky = container.ConstructClass<Picky>();
+    EXPECT_EQ(picky->made, "first pair");
+    EXPECT_EQ(container.Single<Picky>(), nullptr);
+}
+
+}  // namespace
+}  // namespace kelvo

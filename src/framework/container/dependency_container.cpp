@@ -36,7 +36,10 @@ std::shared_ptr<void> KelvoReflection::InvokeConstructor(const ConstructorInfo& 
 std::vector<MethodInfo> KelvoReflection::GetConstructMethods(IInjectable* object) {
     if (!object)
         return {};
-    return {object->ConstructMethodInfo()};
+    MethodInfo method = object->ConstructMethodInfo();
+    if (!method.invoke)
+        return {};
+    return {std::move(method)};
 }
 
 void KelvoReflection::InvokeConstructMethod(const MethodInfo& method, IInjectable& object,

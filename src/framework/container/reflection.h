@@ -72,12 +72,15 @@ struct MethodInfo {
 
 // Classes with a construct method implement this through KELVO_CONSTRUCT_METHOD. A class that
 // declares its own hides its base's: the nearest one is the only one the container calls.
+// A base may implement this with no method (the defaults), so that its subclasses only add the
+// macro.
 class IInjectable {
 public:
     virtual ~IInjectable() = default;
-    virtual MethodInfo ConstructMethodInfo() = 0;
+    // No invoke: the class has no construct method.
+    virtual MethodInfo ConstructMethodInfo() { return {}; }
     // The address ConstructMethodInfo's invoke expects.
-    virtual void* InjectionTarget() = 0;
+    virtual void* InjectionTarget() { return this; }
 };
 
 #define KELVO_CONSTRUCT_METHOD(Method)                                             \

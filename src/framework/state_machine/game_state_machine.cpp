@@ -1,0 +1,71 @@
+#include "framework/state_machine/game_state_machine.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/log.h"
+
+namespace kelvo {
+namespace {
+
+// "kelvo::BootState" -> "BootState"
+std::string PlainName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const auto colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+}  // namespace
+
+std::string IGameStateMachine::Describe(const std::type_info& type) {
+    return PlainName(type);
+}
+
+std::string GameStateMachine::StateName(const AGameState& state) {
+    return PlainName(typeid(state));
+}
+
+GameStateMachine::GameStateMachine(IDependencyContainer* container,
+                                   const std::vector<AGameState*>& states)
+    : _dependencyContainer(container) {
+    for (AGameState* state : states) {
+        if (!state)
+            continue;
+        state->SetStateMachine(this);
+        auto [it, added] = _states.emplace(typeid(*state), state);
+        if (!added) {
+            throw std::runtime_error("two game state assets of the class " + StateName(*state) +
+                                     ": " + it->second->Path() + " and " + state->Path());
+        }
+    }
+}
+
+AGameState& GameStateMachine::Lookup(const std::type_info& type) {
+    auto it = _states.find(type);
+    if (it == _states.end()) {
+        throw std::logic_error("there is no game state asset of the class " + PlainName(type));
+    }
+    return *it->second;
+}
+
+void GameStateMachine::Enter(AGameStateSimple& state) {
+    Switch(state, [&state] { state.Enter(); });
+}
+
+void GameStateMachine::Switch(AGameState& target, const std::function<void()>& enter) {
+    engine::Log::Info("{0} switched", StateName(target));
+    if (_currentState)
+        _currentState->Exit();
+    _currentState = &target;
+    if (_dependencyContainer)
+        _dependencyContainer->Inject(target);
+    enter();
+    OnStateSwitched.Raise(target);
+}
+
+}  // namespace kelvo

@@ -10,6 +10,7 @@
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
+#include "engine/engine_classes.h"
 #include "engine/prefs/key_value_store.h"
 
 namespace {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         if (!std::filesystem::is_directory(assets)) {
             throw std::runtime_error("the content folder " + assets.string() + " does not exist");
         }
+        engine::RegisterEngineClasses(engine::ClassRegistry::Global());
         // The library outlives the engine: objects going away at the end may still read assets.
         engine::ContentLibrary library(assets);
         engine::ContentLibrary::SetCurrent(&library);

@@ -30,14 +30,14 @@ std::string ResourcePathOf(const std::filesystem::path& resources,
     return relative.substr(0, relative.size() - kExtension.size());
 }
 
-struct ContentFile {
+struct FoundFile {
     std::filesystem::path path;
     std::string key;  // generic path: the order files are taken in
     bool isLink;
 };
 
-std::vector<ContentFile> JsonFilesUnder(const std::filesystem::path& folder) {
-    std::vector<ContentFile> files;
+std::vector<FoundFile> JsonFilesUnder(const std::filesystem::path& folder) {
+    std::vector<FoundFile> files;
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         return files;
@@ -50,7 +50,7 @@ std::vector<ContentFile> JsonFilesUnder(const std::filesystem::path& folder) {
         }
     }
     std::sort(files.begin(), files.end(),
-              [](const ContentFile& a, const ContentFile& b) { return a.key < b.key; });
+              [](const FoundFile& a, const FoundFile& b) { return a.key < b.key; });
     return files;
 }
 
@@ -90,7 +90,26 @@ void ContentLibrary::SetCurrent(ContentLibrary* library) {
 
 std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
                                                    std::string_view extension) const {
-    std::filesystem::path file = _root / "Resources";
+    return PathUnder(_root / "Resources", path, extension, "resource path");
+}
+
+std::filesystem::path ContentLibrary::ContentFile(std::string_view path) const {
+    if (path.empty())
+        throw ContentError("an empty file path names no file");
+    std::filesystem::path file = PathUnder(_root, path, {}, "file path");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        throw ContentError("no file at '" + std::string(path) + "' in the content folder");
+    }
+    return file;
+}
+
+std::filesystem::path ContentLibrary::PathUnder(const std::filesystem::path& base,
+                                                std::string_view path, std::string_view extension,
+                                                const char* kind) const {
+    // A folder when neither an extension is added nor the path names a file of its own.
+    const bool single = !extension.empty() || std::string_view(kind) == "file path";
+    std::filesystem::path file = base;
     if (!path.empty()) {
         std::size_t start = 0;
         while (true) {
@@ -98,7 +117,7 @@ std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
             const std::string_view part =
                 path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
             if (!ValidPathPart(part)) {
-                throw ContentError("resource path '" + std::string(path) +
+                throw ContentError(std::string(kind) + " '" + std::string(path) +
                                    "' is not a plain relative path inside the content folder");
             }
             if (slash == std::string_view::npos)
@@ -109,17 +128,17 @@ std::filesystem::path ContentLibrary::ResourceFile(std::string_view path,
     }
     // A link inside the folder must not lead out of it either. Folders are checked once; a
     // file only needs a look of its own when it is a link.
-    const std::filesystem::path folder = extension.empty() ? file : file.parent_path();
+    const std::filesystem::path folder = single ? file.parent_path() : file;
     if (!_foldersInside.count(folder.native())) {
         if (!IsInside(folder)) {
-            throw ContentError("resource path '" + std::string(path) +
+            throw ContentError(std::string(kind) + " '" + std::string(path) +
                                "' leads out of the content folder");
         }
         _foldersInside.insert(folder.native());
     }
     std::error_code error;
-    if (!extension.empty() && std::filesystem::is_symlink(file, error) && !IsInside(file)) {
-        throw ContentError("resource path '" + std::string(path) +
+    if (single && std::filesystem::is_symlink(file, error) && !IsInside(file)) {
+        throw ContentError(std::string(kind) + " '" + std::string(path) +
                            "' leads out of the content folder");
     }
     return file;
@@ -268,7 +287,7 @@ std::vector<Asset*> ContentLibrary::LoadAllAssets(std::string_view folder) {
     const std::filesystem::path resources = _root / "Resources";
     std::vector<Asset*> assets;
     // The folder is checked; files found in it need a check of their own only when links.
-    for (const ContentFile& file : JsonFilesUnder(ResourceFile(folder, ""))) {
+    for (const FoundFile& file : JsonFilesUnder(ResourceFile(folder, ""))) {
         const std::string path = ResourcePathOf(resources, file.path);
         Asset* asset;
         if (auto it = _assets.find(path); it != _assets.end()) {
@@ -512,6 +531,19 @@ Asset* DecodeAssetPath(const JsonValue& v, DecodeContext& c, const std::type_inf
     return asset;
 }
 
+Producer<ContentFilePath> Codec<ContentFilePath>::Decode(const JsonValue& v, DecodeContext& c) {
+    if (v.IsNull())
+        return Constant(ContentFilePath());
+    if (!v.IsString())
+        FailKind(v, c, "a file path");
+    try {
+        c.Library().ContentFile(v.AsString());
+    } catch (const ContentError& e) {
+        c.Fail(v, e.what());
+    }
+    return Constant(ContentFilePath(v.AsString()));
+}
+
 const Template* DecodeTemplatePath(const JsonValue& v, DecodeContext& c) {
     if (v.IsNull())
         return nullptr;
@@ -532,7 +564,7 @@ const Template* DecodeTemplatePath(const JsonValue& v, DecodeContext& c) {
 
 std::vector<std::string> ContentLibrary::SceneNames() const {
     std::vector<std::string> names;
-    for (const ContentFile& file : JsonFilesUnder(_root / "Scenes")) {
+    for (const FoundFile& file : JsonFilesUnder(_root / "Scenes")) {
         if (file.path.parent_path() == _root / "Scenes")
             names.push_back(file.path.stem().string());
     }
@@ -584,7 +616,7 @@ std::vector<std::string> ContentLibrary::ValidateAll() {
             GameObject::Destroy(*root);
     };
     const std::filesystem::path resources = _root / "Resources";
-    for (const ContentFile& entry : JsonFilesUnder(resources)) {
+    for (const FoundFile& entry : JsonFilesUnder(resources)) {
         const std::filesystem::path& file = entry.path;
         try {
             const std::string path = ResourcePathOf(resources, file);

@@ -65,6 +65,10 @@ public:
     // running engine.
     std::vector<std::string> ValidateAll();
 
+    // A file the content names by its path under the content folder ("Sprites/Coin.svg"):
+    // where it is. Throws ContentError when the path leaves the folder or no file is there.
+    std::filesystem::path ContentFile(std::string_view path) const;
+
     // The library game code reads through; set by the app.
     static ContentLibrary& Current();
     static void SetCurrent(ContentLibrary* library);
@@ -80,6 +84,8 @@ private:
     // Checks a resource path and turns it into a file path; throws ContentError for a path that
     // would leave the content folder.
     std::filesystem::path ResourceFile(std::string_view path, std::string_view extension) const;
+    std::filesystem::path PathUnder(const std::filesystem::path& base, std::string_view path,
+                                    std::string_view extension, const char* kind) const;
     bool IsInside(const std::filesystem::path& path) const;
     std::string Relative(const std::filesystem::path& file) const;
     JsonValue ReadJson(const std::filesystem::path& file) const;

@@ -283,6 +283,19 @@ struct Codec<Color> {
     static Producer<Color> Decode(const JsonValue& v, DecodeContext& c);
 };
 
+// A file of the content folder (an SVG, a WAV) named by its path under the folder,
+// "Sprites/Icons/Money.svg": a text, checked when read to lie inside the folder and exist.
+struct ContentFilePath : std::string {
+    ContentFilePath() = default;
+    ContentFilePath(std::string path) : std::string(std::move(path)) {}
+    ContentFilePath(const char* path) : std::string(path) {}
+};
+
+template <>
+struct Codec<ContentFilePath> {
+    static Producer<ContentFilePath> Decode(const JsonValue& v, DecodeContext& c);
+};
+
 // Types that read themselves from a text, such as amounts: `static T FromText(std::string_view)`
 // throwing a std::exception whose message says what is wrong.
 template <typename T>

@@ -67,6 +67,7 @@ public:
     std::vector<Star> Stars;
     Config* Next = nullptr;
     std::uint8_t Small = 0;
+    ContentFilePath Picture;
 
     // A template, so that kinds of Config can declare these too.
     static void DeclareFields(auto& f) {
@@ -85,7 +86,8 @@ public:
             .Add("Best", &Config::Best)
             .Add("Stars", &Config::Stars)
             .Add("Next", &Config::Next)
-            .Add("Small", &Config::Small);
+            .Add("Small", &Config::Small)
+            .Add("Picture", &Config::Picture);
     }
 };
 
@@ -188,10 +190,11 @@ TEST_F(Content, ReadsEveryFieldKind) {
     "Price": "1500.5", "Numbers": [3, 1, 2], "Triple": [0.5, 1, 1.5],
     "Best": {"Count": 3, "Tint": [0, 0.5, 1]},
     "Stars": [{"Count": 1}, {"Count": 2, "Tint": "#00000080"}],
-    "Next": "Configs/Plain", "Small": 255
+    "Next": "Configs/Plain", "Small": 255, "Picture": "Art/badge.svg"
   }
 })");
     Write("Resources/Configs/Plain.json", R"({"class": "Config"})");
+    Write("Art/badge.svg", "<svg/>");
 
     Config* c = library.Load<Config>("Configs/Full");
     ASSERT_NE(c, nullptr);
@@ -216,6 +219,8 @@ TEST_F(Content, ReadsEveryFieldKind) {
     EXPECT_EQ(c->Stars[1].Tint, Color(0, 0, 0, 128 / 255.0f));
     EXPECT_EQ(c->Next, library.Load<Config>("Configs/Plain")) << "shared, loaded once";
     EXPECT_EQ(c->Small, 255);
+    EXPECT_EQ(c->Picture, "Art/badge.svg");
+    EXPECT_EQ(library.ContentFile(c->Picture), root / "Art/badge.svg");
     EXPECT_EQ(library.Load<Config>("Configs/Full"), c);
 }
 
@@ -307,6 +312,12 @@ TEST_F(Content, BrokenFilesAreRefusedWithMessagesThatSayWhereAndWhat) {
         {"asset of another class", R"({"class": "Config", "fields": {"Next": "Other"}})",
          "Resources/Bad.json:1: class Config, field Next: 'Other' is a OtherAsset, which is not "
          "a Config"},
+        {"missing file", R"({"class": "Config", "fields": {"Picture": "Art/none.svg"}})",
+         "Resources/Bad.json:1: class Config, field Picture: no file at 'Art/none.svg' in the "
+         "content folder"},
+        {"file path out of the folder", R"({"class": "Config", "fields": {"Picture": "../x.svg"}})",
+         "Resources/Bad.json:1: class Config, field Picture: file path '../x.svg' is not a plain "
+         "relative path inside the content folder"},
         {"path out of the folder", R"({"class": "Config", "fields": {"Next": "../Bad"}})",
          "Resources/Bad.json:1: class Config, field Next: resource path '../Bad' is not a plain "
          "relative path inside the content folder"},

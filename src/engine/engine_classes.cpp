@@ -1,0 +1,11 @@
+#include "engine/engine_classes.h"
+
+#include "engine/ui/ui_classes.h"
+
+namespace engine {
+
+void RegisterEngineClasses(ClassRegistry& registry) {
+    RegisterUiClasses(registry);
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/input/input.h"
+
+#include "engine/engine.h"
+
+namespace engine {
+
+InputSystem::InputSystem(Engine& engine) : _engine(engine) {
+    _hook = _engine.AddStageHook(FrameStage::Input, [this] { Apply(); });
+}
+
+InputSystem::~InputSystem() {
+    _engine.RemoveStageHook(_hook);
+}
+
+bool InputSystem::KeyDownThisFrame(Key key) const {
+    const auto index = static_cast<std::size_t>(key);
+    return index < _keysDown.size() && _keysDown[index];
+}
+
+void InputSystem::Apply() {
+    ++_applyCount;
+    _pressedThisFrame = false;
+    _releasedThisFrame = false;
+    _keysDown.fill(false);
+    _frameEvents.clear();
+    // Swapped out first: whatever reacts to this frame's input queues for the next frame.
+    std::vector<InputEvent> events;
+    events.swap(_queue);
+    for (InputEvent e : events) {
+        switch (e.type) {
+            case InputEventType::Press:
+                if (_held) {
+                    e.type = InputEventType::Move;
+                } else {
+                    _held = true;
+                    _pressedThisFrame = true;
+                }
+                _position = e.position;
+                break;
+            case InputEventType::Release:
+                if (_held) {
+                    _held = false;
+                    _releasedThisFrame = true;
+                } else {
+                    e.type = InputEventType::Move;
+                }
+                _position = e.position;
+                break;
+            case InputEventType::Move:
+                _position = e.position;
+                break;
+            case InputEventType::KeyDown: {
+                const auto index = static_cast<std::size_t>(e.key);
+                if (index < _keysDown.size())
+                    _keysDown[index] = true;
+                break;
+            }
+        }
+        _frameEvents.push_back(e);
+    }
+    // Keep the capacity for the next frame.
+    events.clear();
+    if (_queue.empty())
+        _queue.swap(events);
+}
+
+InputSystem& Input::Current() {
+    return Engine::Current().System<InputSystem>();
+}
+
+}  // namespace engine

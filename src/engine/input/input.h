@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Engine;
+
+// The keys the game reads: the letters and the space bar.
+enum class Key {
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Space
+};
+inline constexpr int kKeyCount = static_cast<int>(Key::Space) + 1;
+
+enum class InputEventType { Press, Move, Release, KeyDown };
+
+// One thing the backend saw. Positions are pixels with the origin at the bottom left of the
+// screen (a backend whose y grows downwards flips it before queueing).
+struct InputEvent {
+    InputEventType type = InputEventType::Move;
+    Vector2 position;  // pointer events
+    Key key = Key::A;  // KeyDown
+};
+
+// The pointer (a mouse or one finger) and the keyboard. The backend queues events whenever it
+// sees them; the Input stage of the next frame applies them all, in order, so the "this frame"
+// answers hold for exactly that frame, also for a press and release that arrive together.
+// Main thread only.
+class InputSystem {
+public:
+    explicit InputSystem(Engine& engine);
+    ~InputSystem();
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    void Queue(const InputEvent& event) { _queue.push_back(event); }
+    void QueuePress(Vector2 position) { Queue({InputEventType::Press, position, Key::A}); }
+    void QueueMove(Vector2 position) { Queue({InputEventType::Move, position, Key::A}); }
+    void QueueRelease(Vector2 position) { Queue({InputEventType::Release, position, Key::A}); }
+    void QueueKeyDown(Key key) { Queue({InputEventType::KeyDown, {}, key}); }
+
+    Vector2 PointerPosition() const { return _position; }
+    bool PressedThisFrame() const { return _pressedThisFrame; }
+    bool ReleasedThisFrame() const { return _releasedThisFrame; }
+    // Down now, or pressed at some point this frame (a tap inside one frame counts).
+    bool Held() const { return _held || _pressedThisFrame; }
+    bool KeyDownThisFrame(Key key) const;
+
+    // This frame's events as applied, in order. A press while already down reads as a move,
+    // and so does a release while up, so presses and releases always alternate here.
+    const std::vector<InputEvent>& FrameEvents() const { return _frameEvents; }
+    // Input stages run so far.
+    std::int64_t ApplyCount() const { return _applyCount; }
+
+private:
+    void Apply();
+
+    Engine& _engine;
+    std::uint64_t _hook = 0;
+    std::vector<InputEvent> _queue;
+    std::vector<InputEvent> _frameEvents;
+    std::array<bool, kKeyCount> _keysDown{};
+    Vector2 _position;
+    bool _held = false;
+    bool _pressedThisFrame = false;
+    bool _releasedThisFrame = false;
+    std::int64_t _applyCount = 0;
+};
+
+// The running engine's input, as game code reads it. There is one pointer: button 0 is the
+// left mouse button or the finger; other buttons always read up.
+class Input {
+public:
+    static Vector2 MousePosition() { return Current().PointerPosition(); }
+    static bool GetMouseButtonDown(int button) {
+        return button == 0 && Current().PressedThisFrame();
+    }
+    static bool GetMouseButton(int button) { return button == 0 && Current().Held(); }
+    static bool GetMouseButtonUp(int button) {
+        return button == 0 && Current().ReleasedThisFrame();
+    }
+    // 1 while the pointer is down, else 0.
+    static int TouchCount() { return Current().Held() ? 1 : 0; }
+    static bool GetKeyDown(Key key) { return Current().KeyDownThisFrame(key); }
+
+    static InputSystem& Current();
+};
+
+}  // namespace engine

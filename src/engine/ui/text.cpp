@@ -1,0 +1,205 @@
+#include "engine/ui/text.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/sprite.h"
+
+namespace engine {
+namespace {
+
+struct Tag {
+    enum class Kind { None, Sprite, Color, EndColor };
+    Kind kind = Kind::None;
+    int spriteIndex = -1;
+    Color color;
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool ReadHexColor(std::string_view hex, Color& color) {
+    if (hex.size() != 6 && hex.size() != 8)
+        return false;
+    float channels[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = HexDigit(hex[i]);
+        const int low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        channels[i / 2] = static_cast<float>(high * 16 + low) / 255.0f;
+    }
+    color = {channels[0], channels[1], channels[2], channels[3]};
+    return true;
+}
+
+// `body` is what lies between < and >.
+Tag ReadTag(std::string_view body) {
+    Tag tag;
+    if (StartsWithNoCase(body, "sprite=")) {
+        const std::string_view digits = body.substr(7);
+        int index = 0;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        // from_chars takes a leading minus; an index is plain digits.
+        if (!digits.empty() && digits[0] != '-' && error == std::errc() &&
+            end == digits.data() + digits.size()) {
+            tag.kind = Tag::Kind::Sprite;
+            tag.spriteIndex = index;
+        }
+    } else if (StartsWithNoCase(body, "color=#")) {
+        if (ReadHexColor(body.substr(7), tag.color))
+            tag.kind = Tag::Kind::Color;
+    } else if (body.size() == 6 && StartsWithNoCase(body, "/color")) {
+        tag.kind = Tag::Kind::EndColor;
+    }
+    return tag;
+}
+
+}  // namespace
+
+std::vector<TextRun> ParseRichText(std::string_view text, const SpriteTable* sprites) {
+    std::vector<TextRun> runs;
+    std::string pending;
+    std::optional<Color> color;
+    auto flush = [&] {
+        if (pending.empty())
+            return;
+        TextRun run;
+        run.text = std::move(pending);
+        run.color = color;
+        runs.push_back(std::move(run));
+        pending.clear();
+    };
+
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '<') {
+            const std::size_t close = text.find('>', i + 1);
+            const std::size_t nextOpen = text.find('<', i + 1);
+            if (close != std::string_view::npos &&
+                (nextOpen == std::string_view::npos || nextOpen > close)) {
+                const Tag tag = ReadTag(text.substr(i + 1, close - i - 1));
+                if (tag.kind == Tag::Kind::Sprite) {
+                    flush();
+                    TextRun run;
+                    run.kind = TextRun::Kind::Sprite;
+                    run.spriteIndex = tag.spriteIndex;
+                    run.sprite = sprites ? sprites->Find(tag.spriteIndex) : nullptr;
+                    runs.push_back(std::move(run));
+                    i = close + 1;
+                    continue;
+                }
+                if (tag.kind != Tag::Kind::None) {
+                    std::optional<Color> next;
+                    if (tag.kind == Tag::Kind::Color)
+                        next = tag.color;
+                    // A tag that changes nothing does not split the run.
+                    if (next != color) {
+                        flush();
+                        color = next;
+                    }
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        // Not a tag we know: the < stays, and reading goes on just after it.
+        pending += text[i];
+        ++i;
+    }
+    flush();
+    return runs;
+}
+
+void Text::SetText(std::string text) {
+    // Counters set the same text every frame.
+    if (_parsed && text == _text)
+        return;
+    _text = std::move(text);
+    _runs = ParseRichText(_text);
+    _parsed = true;
+    ResolveSprites();
+}
+
+void Text::SetSprites(SpriteTable* sprites) {
+    _sprites = sprites;
+    ResolveSprites();
+}
+
+const SpriteTable* Text::ResolvedSprites() const {
+    if (_sprites)
+        return _sprites;
+    const Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>();
+    return canvas ? canvas->Sprites : nullptr;
+}
+
+void Text::ResolveSprites() {
+    const SpriteTable* table = nullptr;
+    bool looked = false;
+    for (TextRun& run : _runs) {
+        if (run.kind != TextRun::Kind::Sprite)
+            continue;
+        if (!looked) {
+            table = ResolvedSprites();
+            looked = true;
+        }
+        run.sprite = table ? table->Find(run.spriteIndex) : nullptr;
+        if (table && !run.sprite) {
+            Log::Warning("text on '{}': sprite table '{}' has no sprite {}", Name(),
+                         table->Path().empty() ? "(made in code)" : table->Path(), run.spriteIndex);
+        }
+    }
+}
+
+Color Text::RunColor(const TextRun& run) const {
+    engine::Color c = run.color.value_or(Color);
+    if (run.color)
+        c.a *= Color.a;
+    return c;
+}
+
+void Text::SetAlpha(float alpha) {
+    Color.a = Clamp01(alpha);
+}
+
+float Text::EffectiveAlpha() const {
+    return Color.a * CanvasGroup::EffectiveAlpha(GetGameObject());
+}
+
+void Text::Awake() {
+    UiElement::Awake();
+    _runs = ParseRichText(_text);
+    _parsed = true;
+    // Enabled: OnEnable comes next and looks the icons up.
+    if (!Enabled())
+        ResolveSprites();
+}
+
+void Text::OnEnable() {
+    UiElement::OnEnable();
+    ResolveSprites();
+}
+
+}  // namespace engine

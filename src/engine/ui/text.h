@@ -1,0 +1,104 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/content/fields.h"
+#include "engine/core/color.h"
+#include "engine/ui/ui_element.h"
+
+namespace engine {
+
+class Sprite;
+class SpriteTable;
+
+enum class TextAlignment { Left, Center, Right };
+
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr std::pair<TextAlignment, std::string_view> entries[] = {
+        {TextAlignment::Left, "Left"},
+        {TextAlignment::Center, "Center"},
+        {TextAlignment::Right, "Right"}};
+};
+
+// A piece of a text as it is drawn: plain characters in one colour, or an inline icon.
+struct TextRun {
+    enum class Kind { Text, Sprite };
+    Kind kind = Kind::Text;
+    std::string text;                // Kind::Text
+    int spriteIndex = -1;            // Kind::Sprite: the N of <sprite=N>
+    const Sprite* sprite = nullptr;  // Kind::Sprite: from the sprite table; null if not there
+    std::optional<Color> color;      // inside a colour span; empty: the text's own colour
+
+    bool operator==(const TextRun&) const = default;
+};
+
+// Reads the tags of the game's texts:
+//   <sprite=N>                        an inline icon, looked up in `sprites` (if given)
+//   <color=#RRGGBB>, <color=#RRGGBBAA> the colour of what follows, up to the next colour tag
+//                                     or </color>; spans do not nest
+//   </color>                          back to the text's own colour
+// Tag names are case-blind. Anything else between < and > (unknown or malformed tags, a <
+// with no > after it, a < inside a tag) stays as literal text. A span with no characters
+// gives no run.
+std::vector<TextRun> ParseRichText(std::string_view text, const SpriteTable* sprites = nullptr);
+
+// A line of rich text. The runs are parsed when the text is set, not when it is drawn.
+class Text : public UiElement {
+public:
+    float FontSize = 36;
+    engine::Color Color = engine::Color::White();
+    TextAlignment Alignment = TextAlignment::Left;
+    // Texts let presses through unless told otherwise.
+    bool RaycastTarget = false;
+
+    // Not Text(), which would name the constructor.
+    const std::string& GetText() const { return _text; }
+    void SetText(std::string text);
+    const std::vector<TextRun>& Runs() const { return _runs; }
+
+    // The text's own sprite table; when null the canvas's is used.
+    SpriteTable* Sprites() const { return _sprites; }
+    void SetSprites(SpriteTable* sprites);
+    // The table <sprite=N> is looked up in: the text's own, else its canvas's, else none.
+    const SpriteTable* ResolvedSprites() const;
+
+    // The colour `run` is drawn with: the span's colour, else the text's; the text's alpha
+    // multiplies both, so fading the text fades its coloured spans too.
+    engine::Color RunColor(const TextRun& run) const;
+    float Alpha() const { return Color.a; }
+    void SetAlpha(float alpha);
+    // The alpha it is drawn with: its own times every canvas group above it.
+    float EffectiveAlpha() const;
+
+    bool IsRaycastTarget() const override { return RaycastTarget; }
+
+    static void DeclareFields(auto& f) {
+        f.Add("Text", &Text::_text)
+            .Add("FontSize", &Text::FontSize)
+            .Add("Color", &Text::Color)
+            .Add("Alignment", &Text::Alignment)
+            .Add("RaycastTarget", &Text::RaycastTarget)
+            .Add("Sprites", &Text::_sprites);
+    }
+
+protected:
+    // Parses the text content gave it.
+    void Awake() override;
+    // Looks the icons up again: the text may have moved under another canvas.
+    void OnEnable() override;
+
+private:
+    void ResolveSprites();
+
+    std::string _text;
+    SpriteTable* _sprites = nullptr;
+    std::vector<TextRun> _runs;
+    bool _parsed = false;
+};
+
+}  // namespace engine

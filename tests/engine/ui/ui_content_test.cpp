@@ -1,0 +1,141 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/content/content_library.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_classes.h"
+#include "ui_test_helpers.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr std::string_view kHud = R"({"object": {
+  "name": "Hud",
+  "components": [{"class": "Canvas", "fields": {"SortOrder": 3, "ReferenceResolution": [540, 960],
+                  "MatchWidthOrHeight": 1, "Sprites": "Sprites/Icons"}}],
+  "children": [
+    {"name": "Bar", "components": [
+       {"class": "RectTransform", "fields": {"AnchorMin": [0, 0], "AnchorMax": [1, 0],
+                                             "Pivot": [0.5, 0], "SizeDelta": [0, 200]}},
+       {"class": "CanvasGroup", "fields": {"Alpha": 0.5, "Interactable": true, "BlocksRaycasts": true}},
+       {"class": "HorizontalLayoutGroup", "fields": {"Spacing": 10, "Padding": {"Left": 20, "Top": 10},
+                                                     "ChildAlignment": "MiddleLeft"}}],
+     "children": [
+       {"name": "Coin", "components": [
+          {"class": "RectTransform", "fields": {"SizeDelta": [64, 64]}},
+          {"class": "Image", "fields": {"Sprite": "Sprites/Coin", "Color": "#FF8E17",
+                                        "FillMethod": "Radial360", "FillAmount": 0.25,
+                                        "RaycastTarget": false}}]},
+       {"name": "Label", "components": [
+          {"class": "Text", "fields": {"Text": "<sprite=44> <color=#A4A4A4>x2", "FontSize": 28,
+                                       "Alignment": "Center", "Color": "#FFFFFF"}},
+          {"class": "RectTransform", "fields": {"SizeDelta": [200, 40]}}]},
+       {"name": "Go", "components": [{"class": "Image"}, {"class": "Button", "fields": {"Interactable": true}}]},
+       {"name": "Volume", "components": [{"class": "Slider", "fields": {"Value": 0.4, "FillImage": {"ref": "fill"}}}],
+        "children": [{"name": "Fill", "id": "fill",
+                      "components": [{"class": "Image", "fields": {"FillMethod": "Horizontal"}}]}]}
+     ]},
+    {"name": "List", "components": [{"class": "VerticalLayoutGroup", "fields": {"Spacing": 4}}]}
+  ]
+}})";
+
+class UiContent : public ::testing::Test {
+protected:
+    UiContent()
+        : root(std::filesystem::temp_directory_path() /
+               ("siren-ui-content-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(root);
+        Write("Sprites/coin.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+        Write("Resources/Sprites/Coin.json",
+              R"({"class": "Sprite", "fields": {"File": "Sprites/coin.svg", "Size": [64, 48]}})");
+        Write(
+            "Resources/Sprites/Icons.json",
+            R"({"class": "SpriteTable", "fields": {"Sprites": [{"Index": 44, "Sprite": "Sprites/Coin"}]}})");
+        Write("Resources/Prefabs/Hud.json", kHud);
+    }
+    ~UiContent() override { std::filesystem::remove_all(root); }
+
+    void Write(const std::string& relative, std::string_view text) {
+        const auto file = root / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    static ClassRegistry& Classes() {
+        static ClassRegistry registry = [] {
+            ClassRegistry r;
+            RegisterUiClasses(r);
+            return r;
+        }();
+        return registry;
+    }
+
+    std::filesystem::path root;
+    TestWorld world;
+    ScriptedInput input;
+    ContentLibrary library{root, Classes()};
+};
+
+TEST_F(UiContent, AHudTemplateLoadsIntoWorkingWidgets) {
+    const Template* hud = library.LoadTemplate("Prefabs/Hud");
+    ASSERT_NE(hud, nullptr);
+    Canvas& canvas = TemplateRef<Canvas>(hud).Instantiate();
+    world.RunFrames(1);  // the layout group places the bar's children
+
+    Sprite* coin = library.Load<Sprite>("Sprites/Coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->File, "Sprites/coin.svg");
+    EXPECT_EQ(coin->Size, Vector2(64, 48));
+    EXPECT_EQ(library.Load<SpriteTable>("Sprites/Icons")->Find(44), coin);
+
+    EXPECT_EQ(canvas.SortOrder, 3);
+    EXPECT_EQ(canvas.ScaleFactor(), 2) << "the height of 1920 over 960";
+    GameObject& bar = *canvas.GetGameObject().FindChild("Bar");
+    EXPECT_EQ(bar.GetComponent<RectTransform>()->Rect(), Rect(0, 0, 540, 200));
+    EXPECT_EQ(bar.GetComponent<CanvasGroup>()->Alpha(), 0.5f);
+
+    Image& icon = *bar.FindChild("Coin")->GetComponent<Image>();
+    EXPECT_EQ(icon.Sprite, coin);
+    EXPECT_EQ(icon.FillMethod, FillMethod::Radial360);
+    EXPECT_EQ(icon.FillAmount(), 0.25f);
+    EXPECT_FALSE(icon.RaycastTarget);
+    EXPECT_EQ(icon.EffectiveAlpha(), 0.5f);
+    EXPECT_EQ(icon.GetRectTransform().Rect(), Rect(20, 63, 64, 64)) << "middle left, after padding";
+
+    Text& label = *bar.FindChild("Label")->GetComponent<Text>();
+    EXPECT_EQ(label.FontSize, 28);
+    EXPECT_EQ(label.Alignment, TextAlignment::Center);
+    ASSERT_EQ(label.Runs().size(), 3u);
+    EXPECT_EQ(label.Runs()[0].sprite, coin) << "through the canvas's sprite table";
+    EXPECT_EQ(label.Runs()[2].text, "x2");
+    EXPECT_EQ(label.GetRectTransform().Rect(), Rect(94, 75, 200, 40));
+
+    Slider& volume = *bar.FindChild("Volume")->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(volume.Value(), 0.4f);
+    ASSERT_TRUE(volume.FillImage);
+    EXPECT_EQ(volume.FillImage->FillMethod, FillMethod::Horizontal);
+    EXPECT_FLOAT_EQ(volume.FillImage->FillAmount(), 0.4f);
+
+    Button& go = *bar.FindChild("Go")->GetComponent<Button>();
+    const Rect goArea = go.GetRectTransform().ScreenRect();
+    EXPECT_EQ(goArea, Rect(608, 90, 200, 200)) << "a RectTransform was added, of the default size";
+    ClickCounter clicks(go);
+    input.Tap(goArea.Center());
+    world.RunFrames(2);
+    EXPECT_EQ(clicks.clicks, 1);
+
+    EXPECT_NE(canvas.GetGameObject().FindChild("List")->GetComponent<VerticalLayoutGroup>(),
+              nullptr);
+}
+
+}  // namespace
+}  // namespace engine::testing

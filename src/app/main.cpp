@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/engine_classes.h"
 #include "engine/prefs/key_value_store.h"
+#include "framework/framework_classes.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the content folder " + assets.string() + " does not exist");
         }
         engine::RegisterEngineClasses(engine::ClassRegistry::Global());
+        kelvo::RegisterFrameworkClasses(engine::ClassRegistry::Global());
         // The library outlives the engine: objects going away at the end may still read assets.
         engine::ContentLibrary library(assets);
         engine::ContentLibrary::SetCurrent(&library);

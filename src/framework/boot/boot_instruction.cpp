@@ -1,0 +1,64 @@
+#include "framework/boot/boot_instruction.h"
+
+#include <memory>
+#include <string>
+
+namespace kelvo {
+namespace {
+
+struct Walk : std::enable_shared_from_this<Walk> {
+    std::vector<engine::Ref<BootInstruction>> instructions;
+    IGame* game = nullptr;
+    std::size_t next = 0;
+    engine::TaskCompletionSource done;
+
+    void Continue() {
+        while (next < instructions.size()) {
+            const std::size_t index = next++;
+            BootInstruction* instruction = instructions[index].Get();
+            if (!instruction) {
+                done.SetFailed("boot instruction " + std::to_string(index) +
+                               " of the list is missing");
+                return;
+            }
+            engine::Task task = engine::Task::Completed();
+            try {
+                task = instruction->Execute(game);
+            } catch (const std::exception& e) {
+                done.SetFailed(e.what());
+                return;
+            }
+            if (!task.IsDone()) {
+                task.ContinueOnMainThread(
+                    [self = shared_from_this()](const engine::Task& t) { self->After(t); });
+                return;
+            }
+            if (task.IsFailed()) {
+                done.SetFailed(task.Error());
+                return;
+            }
+        }
+        done.SetCompleted();
+    }
+
+    void After(const engine::Task& task) {
+        if (task.IsFailed()) {
+            done.SetFailed(task.Error());
+            return;
+        }
+        Continue();
+    }
+};
+
+}  // namespace
+
+engine::Task RunInstructions(std::vector<engine::Ref<BootInstruction>> instructions, IGame* game) {
+    auto walk = std::make_shared<Walk>();
+    walk->instructions = std::move(instructions);
+    walk->game = game;
+    engine::Task result = walk->done.GetTask();
+    walk->Continue();
+    return result;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class ClassRegistry;
+}
+
+namespace kelvo {
+
+// Every framework component and asset that content files may name.
+void RegisterFrameworkClasses(engine::ClassRegistry& registry);
+
+}  // namespace kelvo

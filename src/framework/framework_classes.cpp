@@ -2,6 +2,8 @@
 
 #include "engine/content/class_registry.h"
 #include "framework/boot/boot_instruction.h"
+#include "framework/services/coroutine_runner.h"
+#include "framework/services/loading_screen.h"
 #include "framework/state_machine/game_state.h"
 
 namespace kelvo {
@@ -9,6 +11,8 @@ namespace kelvo {
 void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<BootInstructionBundle>("BootInstructionBundle");
     registry.AddComponent<BI_Delay>("BI_Delay");
+    registry.AddComponent<CoroutineRunner>("CoroutineRunner");
+    registry.AddComponent<LoadingScreen>("LoadingScreen");
     registry.AddAsset<EmptyState>("EmptyState");
 }
 

@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/test_world.h"
+#include "framework/services/coroutine_runner.h"
+#include "framework/services/loading_screen.h"
+#include "framework/services/scene_loader.h"
+
+namespace kelvo {
+namespace {
+
+using engine::testing::TestWorld;
+
+class Cover : public ::testing::Test {
+protected:
+    Cover() {
+        auto& object = engine::GameObject::Create("LoadingScreen");
+        group = &object.AddComponent<engine::CanvasGroup>();
+        screen = &object.AddComponent<LoadingScreen>(engine::Ref<engine::CanvasGroup>(group));
+    }
+    TestWorld world;
+    engine::CanvasGroup* group;
+    LoadingScreen* screen;
+};
+
+TEST_F(Cover, ALaterFadeReplacesAnEarlierOneWhoseActionNeverRuns) {
+    group->SetAlpha(0);
+    bool shown = false;
+    double hiddenAfter = -1;
+    float alphaWhenHidden = -1;
+    screen->Show([&] { shown = true; });
+    world.Advance(0.2);
+    const double hideAt = engine::Time::TimeSinceStart();
+    screen->Hide([&] {
+        hiddenAfter = engine::Time::TimeSinceStart() - hideAt;
+        alphaWhenHidden = group->Alpha();
+    });
+    world.Advance(2);
+    EXPECT_FALSE(shown);
+    // Its steps count 0.5 s down, then it waits the frame after the last one.
+    EXPECT_GE(hiddenAfter, 0.5 - 1e-9) << "a fade takes 0.5 s of game time";
+    EXPECT_LE(hiddenAfter, 0.5 + 2.0 / 91);
+    EXPECT_EQ(alphaWhenHidden, 0.0f) << "exactly the target";
+}
+
+TEST_F(Cover, ShowingAnOpaqueCoverStillTakesTheWholeFade) {
+    group->SetAlpha(1);
+    double shownAfter = -1;
+    const double start = engine::Time::TimeSinceStart();
+    screen->Show([&] { shownAfter = engine::Time::TimeSinceStart() - start; });
+    world.Advance(0.45);
+    EXPECT_LT(shownAfter, 0);
+    world.Advance(0.2);
+    EXPECT_GE(shownAfter, 0.5 - 1e-9);
+    EXPECT_LE(shownAfter, 0.5 + 2.0 / 91);
+    EXPECT_EQ(group->Alpha(), 1.0f);
+}
+
+class Loads : public ::testing::Test {
+protected:
+    Loads() {
+        world.engine.GetScenes().Register(
+            "Level1", [](engine::Scene&) { engine::GameObject::Create("City"); });
+        world.engine.GetScenes().Register("Overlay", [](engine::Scene&) {});
+        runner = &engine::GameObject::Create("Runner").AddComponent<CoroutineRunner>();
+        runner->Construct();
+    }
+    TestWorld world;
+    CoroutineRunner* runner;
+};
+
+TEST_F(Loads, ASingleLoadCompletesEvenThoughItReplacesTheSceneThatAskedForIt) {
+    auto& asker = engine::GameObject::Create("Asker");
+    engine::Ref<engine::GameObject> askerRef(&asker);
+    SceneLoader loader(runner);
+    int completed = 0;
+    loader.LoadSceneAsync("Level1", [&] { ++completed; });
+    world.RunFrames(3);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(askerRef) << "its scene was replaced";
+    EXPECT_EQ(engine::Scenes::ActiveScene().Name(), "Level1");
+
+    loader.LoadAdditiveSceneAsync("Overlay", nullptr);  // no action: fine
+    world.RunFrames(3);
+    EXPECT_NE(engine::SceneManager::Current().FindScene("Overlay"), nullptr);
+}
+
+TEST_F(Loads, StoppingTheRunnersRoutinesDropsTheAction) {
+    SceneLoader loader(runner);
+    bool completed = false;
+    loader.LoadSceneAsync("Level1", [&] { completed = true; });
+    runner->StopAllCoroutines();
+    world.RunFrames(3);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(engine::Scenes::ActiveScene().Name(), "Level1") << "the load itself still happens";
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include "engine/content/class_registry.h"
 #include "framework/boot/boot_instruction.h"
+#include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
 #include "framework/state_machine/game_state.h"
@@ -12,6 +13,7 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<BootInstructionBundle>("BootInstructionBundle");
     registry.AddComponent<BI_Delay>("BI_Delay");
     registry.AddComponent<CoroutineRunner>("CoroutineRunner");
+    registry.AddComponent<MonoDependencyInjector>("MonoDependencyInjector");
     registry.AddComponent<LoadingScreen>("LoadingScreen");
     registry.AddAsset<EmptyState>("EmptyState");
 }

@@ -1,7 +1,5 @@
 #include "engine/content/fields.h"
 
-#include <charconv>
-
 namespace engine {
 
 std::string DecodeContext::Where() const {
@@ -92,20 +90,13 @@ Producer<Color> Codec<Color>::Decode(const JsonValue& v, DecodeContext& c) {
     if (!v.IsString())
         FailKind(v, c, "a colour (\"#RRGGBB\" or \"#RRGGBBAA\")");
     const std::string& text = v.AsString();
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') {
+    const auto color = text.starts_with('#')
+                           ? Color::FromHexDigits(std::string_view(text).substr(1))
+                           : std::nullopt;
+    if (!color) {
         c.Fail(v, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
     }
-    float channels[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        unsigned value = 0;
-        const char* first = text.data() + 1 + i * 2;
-        auto [end, error] = std::from_chars(first, first + 2, value, 16);
-        if (error != std::errc() || end != first + 2) {
-            c.Fail(v, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
-        }
-        channels[i] = static_cast<float>(value) / 255.0f;
-    }
-    return Constant(Color{channels[0], channels[1], channels[2], channels[3]});
+    return Constant(*color);
 }
 
 IdTarget DecodeRef(const JsonValue& v, DecodeContext& c) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace engine {
 
 // Linear RGBA, each channel in [0, 1].
@@ -15,6 +18,9 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
 
     bool operator==(const Color&) const = default;
+
+    // "RRGGBB" or "RRGGBBAA" in hexadecimal, either case; nothing for any other text.
+    static std::optional<Color> FromHexDigits(std::string_view digits);
 };
 
 }  // namespace engine

@@ -29,31 +29,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool ReadHexColor(std::string_view hex, Color& color) {
-    if (hex.size() != 6 && hex.size() != 8)
-        return false;
-    float channels[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = HexDigit(hex[i]);
-        const int low = HexDigit(hex[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        channels[i / 2] = static_cast<float>(high * 16 + low) / 255.0f;
-    }
-    color = {channels[0], channels[1], channels[2], channels[3]};
-    return true;
-}
-
 // `body` is what lies between < and >.
 Tag ReadTag(std::string_view body) {
     Tag tag;
@@ -69,8 +44,10 @@ Tag ReadTag(std::string_view body) {
             tag.spriteIndex = index;
         }
     } else if (StartsWithNoCase(body, "color=#")) {
-        if (ReadHexColor(body.substr(7), tag.color))
+        if (const auto color = Color::FromHexDigits(body.substr(7))) {
             tag.kind = Tag::Kind::Color;
+            tag.color = *color;
+        }
     } else if (body.size() == 6 && StartsWithNoCase(body, "/color")) {
         tag.kind = Tag::Kind::EndColor;
     }

@@ -1,5 +1,6 @@
 #include "engine/engine_classes.h"
 
+#include "engine/render/presentation_classes.h"
 #include "engine/ui/ui_classes.h"
 
 namespace engine {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+#include "engine/content/fields.h"
+#include "engine/render/playback.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+// Plays a clip. Headless it keeps only the play state: a sound lasts its clip's Length divided
+// by the pitch, in scaled time, and a looping one lasts until stopped.
+class AudioSource : public Component {
+public:
+    AudioClip* Clip = nullptr;
+    bool Loop = false;
+    // Plays each time the component becomes enabled on an active object.
+    bool PlayOnAwake = false;
+
+    // 0 (silent) to 1 (as recorded); set values are clamped.
+    float Volume() const { return Clamp01(_volume); }
+    void SetVolume(float volume) { _volume = Clamp01(volume); }
+    // Speed factor: 2 plays twice as fast, an octave up, in half the time. Its sign is
+    // ignored; 0 holds the sound until stopped.
+    float Pitch() const { return _pitch; }
+    void SetPitch(float pitch) { _pitch = pitch; }
+
+    // Starts the clip over. Ignored, with a warning, without a clip or unless enabled on an
+    // active object.
+    void Play();
+    void Stop() { _playback.Stop(); }
+    bool IsPlaying() const;
+    // Position in the clip in seconds, wrapping round when looping; 0 when not playing.
+    double Time() const;
+    // Clip seconds it takes to play once at this pitch; infinite at pitch 0.
+    double PlayLength() const;
+
+    static void DeclareFields(auto& f) {
+        f.Add("Clip", &AudioSource::Clip)
+            .Add("Volume", &AudioSource::_volume)
+            .Add("Pitch", &AudioSource::_pitch)
+            .Add("Loop", &AudioSource::Loop)
+            .Add("PlayOnAwake", &AudioSource::PlayOnAwake);
+    }
+
+protected:
+    void OnEnable() override;
+    // Disabling stops it.
+    void OnDisable() override { Stop(); }
+
+private:
+    float _volume = 1;
+    float _pitch = 1;
+    Playback _playback;
+};
+
+}  // namespace engine

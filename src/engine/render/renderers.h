@@ -1,0 +1,117 @@
+#pragma once
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/content/asset.h"
+#include "engine/content/fields.h"
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/render/playback.h"
+#include "engine/scene/component.h"
+
+// What the renderer draws, as state: components describe it, a drawing backend reads it. A
+// renderer is drawn while it is enabled on an active object (IsActiveAndEnabled).
+
+namespace engine {
+
+// How a surface looks.
+class Material : public Asset {
+public:
+    engine::Color Color = engine::Color::White();
+
+    static void DeclareFields(auto& f) { f.Add("Color", &Material::Color); }
+};
+
+// Built-in shapes, each one unit across and centred on the object: a box, a plane lying in
+// X and Z facing up, a cylinder standing along Y.
+enum class PrimitiveMesh { Box, Plane, Cylinder };
+
+}  // namespace engine
+
+template <>
+struct engine::EnumNames<engine::PrimitiveMesh> {
+    static constexpr std::pair<engine::PrimitiveMesh, std::string_view> entries[] = {
+        {engine::PrimitiveMesh::Box, "Box"},
+        {engine::PrimitiveMesh::Plane, "Plane"},
+        {engine::PrimitiveMesh::Cylinder, "Cylinder"}};
+};
+
+namespace engine {
+
+// A primitive mesh drawn at its object's transform.
+class MeshRenderer : public Component {
+public:
+    PrimitiveMesh Mesh = PrimitiveMesh::Box;
+    // One per part of the mesh, in order; null entries draw with a default look.
+    std::vector<Material*> Materials;
+
+    // The first material, or null.
+    Material* SharedMaterial() const { return Materials.empty() ? nullptr : Materials.front(); }
+
+    static void DeclareFields(auto& f) {
+        f.Add("Mesh", &MeshRenderer::Mesh).Add("Materials", &MeshRenderer::Materials);
+    }
+};
+
+// A strip through a list of points, `Width` world units wide.
+class LineRenderer : public Component {
+public:
+    std::vector<Vector3> Points;
+    float Width = 0.1f;
+    engine::Color Color = engine::Color::White();
+    // Points are world positions; otherwise they are in the object's local space and move
+    // with it.
+    bool UseWorldSpace = true;
+
+    // Point `index` in world space, whichever space the points are kept in.
+    Vector3 WorldPoint(std::size_t index) const;
+
+    static void DeclareFields(auto& f) {
+        f.Add("Points", &LineRenderer::Points)
+            .Add("Width", &LineRenderer::Width)
+            .Add("Color", &LineRenderer::Color)
+            .Add("UseWorldSpace", &LineRenderer::UseWorldSpace);
+    }
+};
+
+// A burst of particles. Headless it keeps only the play state: a system that does not loop
+// stops playing once Duration scaled seconds have passed since Play.
+class ParticleSystem : public Component {
+public:
+    bool Loop = false;
+    float Duration = 1;   // scaled seconds
+    int BurstCount = 10;  // particles emitted when it starts
+    // Drawn over everything at screen positions (effects on the interface), instead of in
+    // the world.
+    bool ScreenSpace = false;
+    // Plays each time the component becomes enabled on an active object.
+    bool PlayOnAwake = false;
+
+    // Starts over from the beginning. Ignored, with a warning, unless enabled on an active
+    // object.
+    void Play();
+    void Stop() { _playback.Stop(); }
+    bool IsPlaying() const { return _playback.IsPlaying(Duration, Loop); }
+    // Scaled seconds since Play while playing; 0 otherwise.
+    double Time() const { return IsPlaying() ? _playback.Elapsed() : 0.0; }
+
+    static void DeclareFields(auto& f) {
+        f.Add("Loop", &ParticleSystem::Loop)
+            .Add("Duration", &ParticleSystem::Duration)
+            .Add("BurstCount", &ParticleSystem::BurstCount)
+            .Add("ScreenSpace", &ParticleSystem::ScreenSpace)
+            .Add("PlayOnAwake", &ParticleSystem::PlayOnAwake);
+    }
+
+protected:
+    void OnEnable() override;
+    // Disabling stops it.
+    void OnDisable() override { Stop(); }
+
+private:
+    Playback _playback;
+};
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+#include "engine/render/presentation_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/audio/audio_source.h"
+#include "engine/content/content_library.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/project_settings.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+#include "engine/test_world.h"
+
+namespace engine::testing {
+namespace {
+
+ClassRegistry& Classes() {
+    static ClassRegistry registry = [] {
+        ClassRegistry r;
+        RegisterPresentationClasses(r);
+        return r;
+    }();
+    return registry;
+}
+
+class PresentationContent : public ::testing::Test {
+protected:
+    PresentationContent()
+        : root(std::filesystem::temp_directory_path() /
+               ("siren-presentation-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "Resources");
+    }
+    ~PresentationContent() override { std::filesystem::remove_all(root); }
+
+    void Write(const std::string& relative, std::string_view text) {
+        const auto file = root / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    std::filesystem::path root;
+    TestWorld world;
+    ContentLibrary library{root, Classes()};
+};
+
+TEST_F(PresentationContent, EveryClassLoadsItsFields) {
+    Write("Resources/Settings/Project.json",
+          R"({"class": "ProjectSettings", "fields": {"Layers": ["Default", "", "Cars"]}})");
+    Write("Resources/Materials/Red.json",
+          R"({"class": "Material", "fields": {"Color": "#FF0000"}})");
+    Write("Sounds/siren.wav", "RIFF");  // only its presence is checked on load
+    Write("Resources/Sounds/Siren.json",
+          R"({"class": "AudioClip", "fields": {"File": "Sounds/siren.wav", "Length": 1.5}})");
+    Write("Resources/Prefabs/Car.json", R"({"object": {
+      "name": "Car", "layer": 2,
+      "components": [
+        {"class": "BoxCollider", "fields": {"Center": [0, 0.5, 0], "Size": [2, 1, 4]}},
+        {"class": "MeshRenderer", "fields": {"Mesh": "Cylinder", "Materials": ["Materials/Red", null]}},
+        {"class": "AudioSource", "fields": {"Clip": "Sounds/Siren", "Volume": 0.25, "Pitch": 2,
+                                            "Loop": true, "PlayOnAwake": true}},
+        {"class": "ParticleSystem", "fields": {"Loop": true, "Duration": 3, "BurstCount": 40,
+                                               "ScreenSpace": true, "PlayOnAwake": true}}
+      ],
+      "children": [
+        {"name": "Camera", "transform": {"position": [0, 10, -10], "rotation": [45, 0, 0]},
+         "components": [{"class": "Camera", "fields": {"IsMain": true, "Orthographic": true,
+           "FieldOfView": 40, "OrthographicSize": 7, "NearClipPlane": 1, "FarClipPlane": 80}}]},
+        {"name": "Zone", "components": [
+          {"class": "SphereCollider", "fields": {"IsTrigger": true, "Center": [0, 0, 1], "Radius": 3}}]},
+        {"name": "Route", "components": [{"class": "LineRenderer", "fields": {
+          "Points": [[0, 0, 0], [1, 0, 1]], "Width": 0.5, "Color": [0, 0, 1], "UseWorldSpace": false}}]}
+      ]
+    }})");
+
+    auto* settings = library.Load<ProjectSettings>("Settings/Project");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(LayerMask::NameToLayer(*settings, "Cars"), 2);
+
+    const Template* tpl = library.LoadTemplate("Prefabs/Car");
+    ASSERT_NE(tpl, nullptr);
+    GameObject& car = tpl->Instantiate();
+
+    auto* box = car.GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Center(), Vector3(0, 0.5f, 0));
+    EXPECT_EQ(box->Size(), Vector3(2, 1, 4));
+    EXPECT_FALSE(box->IsTrigger);
+
+    auto* mesh = car.GetComponent<MeshRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->Mesh, PrimitiveMesh::Cylinder);
+    ASSERT_EQ(mesh->Materials.size(), 2u);
+    EXPECT_EQ(mesh->Materials[0], library.Load<Material>("Materials/Red"));
+    EXPECT_EQ(mesh->Materials[0]->Color, Color(1, 0, 0));
+    EXPECT_EQ(mesh->Materials[1], nullptr);
+
+    auto* audio = car.GetComponent<AudioSource>();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(audio->Clip, nullptr);
+    EXPECT_EQ(audio->Clip->File, "Sounds/siren.wav");
+    EXPECT_EQ(audio->Clip->Length, 1.5f);
+    EXPECT_EQ(audio->Volume(), 0.25f);
+    EXPECT_EQ(audio->Pitch(), 2);
+    EXPECT_TRUE(audio->Loop);
+    EXPECT_TRUE(audio->IsPlaying()) << "played on awake";
+
+    auto* particles = car.GetComponent<ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_TRUE(particles->Loop);
+    EXPECT_EQ(particles->Duration, 3);
+    EXPECT_EQ(particles->BurstCount, 40);
+    EXPECT_TRUE(particles->ScreenSpace);
+    EXPECT_TRUE(particles->IsPlaying());
+
+    auto* camera = car.GetComponentInChildren<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->IsMain);
+    EXPECT_TRUE(camera->Orthographic());
+    EXPECT_EQ(camera->FieldOfView(), 40);
+    EXPECT_EQ(camera->OrthographicSize(), 7);
+    EXPECT_EQ(camera->NearClipPlane(), 1);
+    EXPECT_EQ(camera->FarClipPlane(), 80);
+    EXPECT_EQ(Camera::Main(), camera);
+
+    auto* zone = car.FindChild("Zone")->GetComponent<SphereCollider>();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->IsTrigger);
+    EXPECT_EQ(zone->Center(), Vector3(0, 0, 1));
+    EXPECT_EQ(zone->Radius(), 3);
+
+    auto* line = car.FindChild("Route")->GetComponent<LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Points.size(), 2u);
+    EXPECT_EQ(line->Points[1], Vector3(1, 0, 1));
+    EXPECT_EQ(line->Width, 0.5f);
+    EXPECT_EQ(line->Color, Color(0, 0, 1));
+    EXPECT_FALSE(line->UseWorldSpace);
+
+    // The loaded shapes are the ones ray casts see: the box's centre and size from the file.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 10, 0}, Vector3::Down()),
+                                 LayerMask::GetMask(*settings, {"Cars"}), hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.point.y, 1, 1e-5f);
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 10, 1}, Vector3::Down()), LayerMask::kEverything, hit));
+    EXPECT_EQ(hit.collider, zone);
+    EXPECT_NEAR(hit.point.y, 3, 1e-5f);
+}
+
+TEST_F(PresentationContent, ABadValueNamesTheField) {
+    Write("Resources/Bad.json", R"({"object": {"name": "Car", "components": [
+      {"class": "MeshRenderer", "fields": {"Mesh": "Sphere"}}]}})");
+    try {
+        library.LoadTemplate("Bad");
+        ADD_FAILURE() << "loaded an unknown mesh";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Resources/Bad.json:2: object 'Car', component MeshRenderer, field Mesh: "
+                     "unknown name 'Sphere' (expected one of: Box, Plane, Cylinder)");
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing

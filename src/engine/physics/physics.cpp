@@ -17,7 +17,7 @@ namespace {
 // Destroyed objects hear nothing more; a parent's destruction takes its children along.
 bool GoingAway(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->Parent()) {
-        if (o->IsDestroyRequested())
+        if (o->IsDestroyRequested() || o->IsBeingDestroyed())
             return true;
     }
     return false;

@@ -41,6 +41,8 @@ public:
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
     bool IsDestroyRequested() const { return _destroyRequested; }
+    // True while its destruction runs (OnDisable, OnDestroy), for the whole departing tree.
+    bool IsBeingDestroyed() const { return _dying; }
 
     Transform& GetTransform() const { return *_transform; }
 

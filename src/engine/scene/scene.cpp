@@ -193,16 +193,20 @@ void SceneManager::RunLateUpdates() {
     });
 }
 
-void SceneManager::WindDown(GameObject& object) {
+void SceneManager::WindDown(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> tree;
-    CollectTree(object, tree);
+    for (GameObject* root : roots)
+        CollectTree(*root, tree);
+    // Everything that goes is marked before the first callback, so no OnDisable mistakes a
+    // departing object for one that stays.
+    for (GameObject* o : tree)
+        o->_dying = true;
     for (GameObject* o : tree) {
         if (o->_activeInHierarchy) {
             o->_activeInHierarchy = false;
             for (std::size_t i = 0; i < o->_components.size(); ++i)
                 o->_components[i]->Deactivate();
         }
-        o->_dying = true;
     }
     for (GameObject* o : tree) {
         for (const auto& c : o->_components)
@@ -227,7 +231,7 @@ void SceneManager::WindDown(GameObject& object) {
 void SceneManager::DestroyNow(GameObject& object) {
     if (object._dying)
         return;
-    WindDown(object);
+    WindDown({&object});
     _deadObjects.push_back(object.Detach());
 }
 
@@ -270,14 +274,12 @@ void SceneManager::FlushDestroyed() {
 }
 
 void SceneManager::Unload(Scene& scene) {
-    std::vector<Ref<GameObject>> roots;
-    for (const auto& r : scene._roots)
-        roots.emplace_back(r.get());
-    for (const auto& ref : roots) {
-        GameObject* o = ref.Get();
-        if (o && !o->_dying)
-            WindDown(*o);
+    std::vector<GameObject*> roots;
+    for (const auto& r : scene._roots) {
+        if (!r->_dying)
+            roots.push_back(r.get());
     }
+    WindDown(roots);
     // All at once: detaching roots one by one from the front would be quadratic.
     auto& all = scene._roots;
     auto dead = std::stable_partition(

@@ -146,7 +146,7 @@ private:
     void MarkLive(Component& component);
     void UnmarkLive(Component& component);
     // Callbacks and emptied references for a tree going away; the caller frees it.
-    void WindDown(GameObject& object);
+    void WindDown(const std::vector<GameObject*>& roots);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     Scene& KeepScene();

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,32 @@ TEST_F(SceneLoading, SingleLoadReplacesScenesButKeepsMarkedObjects) {
                             "Level2Root.OnEnable"));
     // Objects made at run time go to the active scene, the one just loaded.
     EXPECT_EQ(&GameObject::Create("late").GetScene(), &Scenes::ActiveScene());
+}
+
+// Notes, as it is disabled, whether another object is going away too.
+class Looker : public Component {
+public:
+    Looker(Ref<GameObject> other, std::optional<bool>& answer) : _other(other), _answer(answer) {}
+
+protected:
+    void OnDisable() override { _answer = _other && _other->IsBeingDestroyed(); }
+
+private:
+    Ref<GameObject> _other;
+    std::optional<bool>& _answer;
+};
+
+TEST_F(SceneLoading, EveryObjectOfAnUnloadedSceneIsMarkedBeforeTheFirstCallback) {
+    Scenes::LoadAsync("Boot");
+    world.RunFrames(1);
+    std::optional<bool> answer;
+    auto& first = GameObject::Create("first");
+    auto& second = GameObject::Create("second");
+    first.AddComponent<Looker>(Ref<GameObject>(&second), answer);
+    Scenes::LoadAsync("Level1");
+    world.RunFrames(1);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(*answer) << "the later root was not yet marked when the first one heard";
 }
 
 TEST_F(SceneLoading, UnknownSceneIsRefusedWhenAskedFor) {

@@ -162,13 +162,16 @@ JsonValue ContentLibrary::ReadJson(const std::filesystem::path& file) const {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(errno));
-    std::string text;
+    // Read straight into the text, sized from the file: one read for a file that does not grow.
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    std::string text(
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0,
+        '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (filled == text.size())
+            text.resize(text.size() + (1 << 16));
+        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -176,11 +179,12 @@ JsonValue ContentLibrary::ReadJson(const std::filesystem::path& file) const {
             ::close(fd);
             throw ContentError(Relative(file) + ": cannot be read: " + std::strerror(problem));
         }
-        if (got == 0)
+        filled += static_cast<std::size_t>(got);
+        if (got == 0 || (filled == text.size() && filled == static_cast<std::size_t>(info.st_size)))
             break;
-        text.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
+    text.resize(filled);
     return ParseJson(text, Relative(file));
 }
 

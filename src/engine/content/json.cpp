@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/core/hex.h"
+
 #include "engine/content/content_error.h"
 
 namespace engine {
@@ -34,16 +36,6 @@ bool IsDigit(char c) {
 
 bool IsWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
@@ -476,7 +468,7 @@ private:
         for (int i = 0; i < 4; ++i, ++_p) {
             if (_p == _end)
                 Fail(_end, kEndOfFile);
-            const int digit = HexValue(*_p);
+            const int digit = HexDigitValue(*_p);
             if (digit < 0)
                 Fail(escape, "invalid \\u escape");
             value = value * 16 + static_cast<std::uint32_t>(digit);

@@ -71,16 +71,21 @@ void Check(const Hud& hud, std::int64_t expected) {
         throw std::logic_error("the press did not reach the button it was meant for");
 }
 
+// A press in one frame, its release in the next.
+void PressAndRelease(Engine& engine, InputSystem& input, Vector2 point) {
+    input.QueuePress(point);
+    engine.Frame(engine.FixedDeltaTime());
+    input.QueueRelease(point);
+    engine.Frame(engine.FixedDeltaTime());
+}
+
 void BM_PressAndReleaseAmong500Widgets(benchmark::State& state) {
     Engine engine;
     Hud hud;
     InputSystem& input = engine.System<InputSystem>();
     engine.RunFrames(2);
     for (auto _ : state) {
-        input.QueuePress(hud.point);
-        engine.Frame(engine.FixedDeltaTime());
-        input.QueueRelease(hud.point);
-        engine.Frame(engine.FixedDeltaTime());
+        PressAndRelease(engine, input, hud.point);
     }
     Check(hud, static_cast<std::int64_t>(state.iterations()));
 }
@@ -125,10 +130,7 @@ void BM_PressAndReleaseAfterAMoveAmong500Widgets(benchmark::State& state) {
     for (auto _ : state) {
         x = x == 0 ? 1.0f : 0.0f;
         moving.SetAnchoredPosition({x, 500});
-        input.QueuePress(hud.point);
-        engine.Frame(engine.FixedDeltaTime());
-        input.QueueRelease(hud.point);
-        engine.Frame(engine.FixedDeltaTime());
+        PressAndRelease(engine, input, hud.point);
     }
     Check(hud, static_cast<std::int64_t>(state.iterations()));
 }
@@ -143,10 +145,7 @@ void BM_PressAndReleaseAfterAToggleAmong500Widgets(benchmark::State& state) {
     engine.RunFrames(2);
     for (auto _ : state) {
         toggled.SetActive(!toggled.ActiveSelf());
-        input.QueuePress(hud.point);
-        engine.Frame(engine.FixedDeltaTime());
-        input.QueueRelease(hud.point);
-        engine.Frame(engine.FixedDeltaTime());
+        PressAndRelease(engine, input, hud.point);
     }
     Check(hud, static_cast<std::int64_t>(state.iterations()));
 }

@@ -13,6 +13,7 @@
 #include "engine/content/content_library.h"
 #include "engine/engine_classes.h"
 #include "engine/test_world.h"
+#include "framework/container/dependency_container.h"
 #include "framework/framework_classes.h"
 #include "game/data/data_classes.h"
 #include "game/data/game_constants.h"
@@ -89,6 +90,19 @@ TEST_F(ShippedStaticData, LoadsEveryMaterialAndTable) {
     StaticDataProvider again(&content.resources);
     EXPECT_EQ(again.MissionTypeConfig(), data.MissionTypeConfig());
     EXPECT_EQ(again.CriminalDataList(), data.CriminalDataList());
+}
+
+TEST_F(ShippedStaticData, TheContainerBuildsItFromTheResourceProvider) {
+    kelvo::DependencyContainer container;
+    container.RegisterSingle<kelvo::IResourceProvider>(&content.resources);
+    container.RegisterSingle<StaticDataProvider, StaticDataProvider>();
+    const StaticDataProvider* made = container.Single<StaticDataProvider>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->PlayerLevelConfigData(), data.PlayerLevelConfigData());
+    // Registered before the resource provider, it would have nothing to load from.
+    kelvo::DependencyContainer early;
+    EXPECT_THROW((early.RegisterSingle<StaticDataProvider, StaticDataProvider>()),
+                 std::logic_error);
 }
 
 TEST_F(ShippedStaticData, EverySimpleMissionTypeHasItsOwnSprite) {

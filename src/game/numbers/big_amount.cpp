@@ -94,10 +94,6 @@ long double Pow10Long(int k) {
     return kPow10HighInverse[(-k) >> 6] * kPow10LowInverse[(-k) & 63];
 }
 
-// Past this gap in exponents the smaller amount is below half a unit in the last place of the
-// larger mantissa, so adding it changes nothing.
-constexpr std::uint64_t kAddGap = 17;
-
 // value × 10^k for a finite double and |k| up to a few hundred: one rounding while the power is
 // exact, else through long double, so the result stays within a unit in the last place.
 double ScaleByPow10(double value, int k) {
@@ -361,58 +357,27 @@ double BigAmount::ToDouble() const {
     return ScaleByPow10(_mantissa, static_cast<int>(_exponent));
 }
 
-BigAmount operator+(BigAmount a, BigAmount b) {
-    if (a._exponent < b._exponent)
-        std::swap(a, b);
-    // Zero has the smallest exponent and the special values the largest, so they fall out here.
-    const std::uint64_t gap =
-        static_cast<std::uint64_t>(a._exponent) - static_cast<std::uint64_t>(b._exponent);
-    if (gap > kAddGap)
-        return a;
-    const double sum = a._mantissa + b._mantissa / kPow10[gap];
-    const double magnitude = std::fabs(sum);
-    if (magnitude >= 1.0 && magnitude < 10.0)
-        return BigAmount::Raw(sum, a._exponent);
-    if (magnitude >= 10.0 && magnitude < 20.0 && a._exponent < BigAmount::kMaxExponent)
-        return BigAmount::Raw(sum / 10.0, a._exponent + 1);
-    // Cancellation, zero, overflow, infinities and NaN.
-    return BigAmount::FromParts(sum, a._exponent);
+BigAmount BigAmount::MultiplyRare(BigAmount a, BigAmount b) {
+    if (!std::isnormal(a._mantissa) || !std::isnormal(b._mantissa))
+        return FromParts(a._mantissa * b._mantissa, 0);  // zero, infinities, NaN
+    // The exponents ran out of range.
+    const double product = a._mantissa * b._mantissa;
+    std::int64_t e;
+    if (__builtin_add_overflow(a._exponent, b._exponent, &e)
+            ? (a._exponent > 0)
+            : e == kMaxExponent && std::fabs(product) >= 10.0)
+        return Raw(std::copysign(std::numeric_limits<double>::infinity(), product), kMaxExponent);
+    return Zero();
 }
 
-BigAmount operator*(BigAmount a, BigAmount b) {
-    if (std::isnormal(a._mantissa) && std::isnormal(b._mantissa)) [[likely]] {
-        double product = a._mantissa * b._mantissa;
-        const bool carry = std::fabs(product) >= 10.0;
-        product /= carry ? 10.0 : 1.0;
-        std::int64_t e;
-        bool overflow = __builtin_add_overflow(a._exponent, b._exponent, &e);
-        overflow |= __builtin_add_overflow(e, static_cast<std::int64_t>(carry), &e);
-        if (!overflow && e >= BigAmount::kMinExponent) [[likely]]
-            return BigAmount::Raw(product, e);
-        if (overflow && (a._exponent > 0 || b._exponent > 0))
-            return BigAmount::Raw(std::copysign(std::numeric_limits<double>::infinity(), product),
-                                  BigAmount::kMaxExponent);
-        return BigAmount::Zero();
-    }
-    return BigAmount::FromParts(a._mantissa * b._mantissa, 0);
-}
-
-BigAmount operator/(BigAmount a, BigAmount b) {
-    if (std::isnormal(a._mantissa) && std::isnormal(b._mantissa)) [[likely]] {
-        double quotient = a._mantissa / b._mantissa;
-        const bool borrow = std::fabs(quotient) < 1.0;
-        quotient *= borrow ? 10.0 : 1.0;
-        std::int64_t e;
-        bool overflow = __builtin_sub_overflow(a._exponent, b._exponent, &e);
-        overflow |= __builtin_sub_overflow(e, static_cast<std::int64_t>(borrow), &e);
-        if (!overflow && e >= BigAmount::kMinExponent) [[likely]]
-            return BigAmount::Raw(quotient, e);
-        if (overflow && a._exponent > 0)
-            return BigAmount::Raw(std::copysign(std::numeric_limits<double>::infinity(), quotient),
-                                  BigAmount::kMaxExponent);
-        return BigAmount::Zero();
-    }
-    return BigAmount::FromParts(a._mantissa / b._mantissa, 0);
+BigAmount BigAmount::DivideRare(BigAmount a, BigAmount b) {
+    if (!std::isnormal(a._mantissa) || !std::isnormal(b._mantissa))
+        return FromParts(a._mantissa / b._mantissa, 0);  // zero, infinities, NaN
+    const double quotient = a._mantissa / b._mantissa;
+    std::int64_t e;
+    if (__builtin_sub_overflow(a._exponent, b._exponent, &e) && a._exponent > 0)
+        return Raw(std::copysign(std::numeric_limits<double>::infinity(), quotient), kMaxExponent);
+    return Zero();
 }
 
 BigAmount BigAmount::Pow(BigAmount base, std::int64_t power) {

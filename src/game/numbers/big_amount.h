@@ -66,10 +66,51 @@ public:
     static BigAmount FromText(std::string_view text);
 
     // ---- arithmetic -----------------------------------------------------------------------
-    friend BigAmount operator+(BigAmount a, BigAmount b);
+    // The common cases inline and without unpredictable branches; the rest (zero, the special
+    // values, exponents running out, cancellation) out of line.
+    friend BigAmount operator+(BigAmount a, BigAmount b) {
+        // The larger exponent leads. Zero has the smallest and the special values the largest,
+        // so a gap past kAddGap settles them too.
+        const bool swap = a._exponent < b._exponent;
+        const double leadMantissa = swap ? b._mantissa : a._mantissa;
+        const double otherMantissa = swap ? a._mantissa : b._mantissa;
+        const std::int64_t exponent = swap ? b._exponent : a._exponent;
+        const std::uint64_t gap = static_cast<std::uint64_t>(exponent) -
+                                  static_cast<std::uint64_t>(swap ? a._exponent : b._exponent);
+        if (gap > kAddGap)
+            return Raw(leadMantissa, exponent);
+        const double sum = leadMantissa + otherMantissa / kPowersOfTen[gap];
+        const double magnitude = std::fabs(sum);
+        const bool carry = magnitude >= 10.0;
+        if (magnitude >= 1.0 && magnitude < 20.0 && exponent < kMaxExponent) [[likely]]
+            return Raw(sum / (carry ? 10.0 : 1.0), exponent + carry);
+        return FromParts(sum, exponent);
+    }
     friend BigAmount operator-(BigAmount a, BigAmount b) { return a + (-b); }
-    friend BigAmount operator*(BigAmount a, BigAmount b);
-    friend BigAmount operator/(BigAmount a, BigAmount b);
+    friend BigAmount operator*(BigAmount a, BigAmount b) {
+        double product = a._mantissa * b._mantissa;
+        const bool carry = std::fabs(product) >= 10.0;
+        product /= carry ? 10.0 : 1.0;
+        std::int64_t e;
+        const bool overflow = __builtin_add_overflow(a._exponent, b._exponent, &e) |
+                              __builtin_add_overflow(e, std::int64_t(carry), &e);
+        if (!overflow & (e >= kMinExponent) & std::isnormal(a._mantissa) &
+            std::isnormal(b._mantissa)) [[likely]]
+            return Raw(product, e);
+        return MultiplyRare(a, b);
+    }
+    friend BigAmount operator/(BigAmount a, BigAmount b) {
+        double quotient = a._mantissa / b._mantissa;
+        const bool borrow = std::fabs(quotient) < 1.0;
+        quotient *= borrow ? 10.0 : 1.0;
+        std::int64_t e;
+        const bool overflow = __builtin_sub_overflow(a._exponent, b._exponent, &e) |
+                              __builtin_sub_overflow(e, std::int64_t(borrow), &e);
+        if (!overflow & (e >= kMinExponent) & std::isnormal(a._mantissa) &
+            std::isnormal(b._mantissa)) [[likely]]
+            return Raw(quotient, e);
+        return DivideRare(a, b);
+    }
     friend BigAmount operator*(BigAmount a, float factor) { return a * BigAmount(factor); }
     friend BigAmount operator*(float factor, BigAmount a) { return a * BigAmount(factor); }
     BigAmount operator-() const { return Raw(-_mantissa, _exponent); }
@@ -90,8 +131,6 @@ public:
     friend bool operator<(BigAmount a, BigAmount b) {
         if (std::isnan(a._mantissa) || std::isnan(b._mantissa))
             return false;
-        // All three worked out and one picked, without branches: which one decides is as good as
-        // random when amounts are compared in bulk.
         const bool aNegative = a._mantissa < 0.0;
         const bool byMantissa = a._mantissa < b._mantissa;
         // Same sign, other exponents: a larger exponent is a larger magnitude.
@@ -104,6 +143,15 @@ public:
     friend bool operator>=(BigAmount a, BigAmount b) { return b < a || a == b; }
 
 private:
+    // Past this gap in exponents the smaller amount is below half a unit in the last place of
+    // the larger mantissa, so adding it changes nothing.
+    static constexpr std::uint64_t kAddGap = 17;
+    static constexpr double kPowersOfTen[kAddGap + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+
+    static BigAmount MultiplyRare(BigAmount a, BigAmount b);
+    static BigAmount DivideRare(BigAmount a, BigAmount b);
     static constexpr BigAmount Raw(double mantissa, std::int64_t exponent) {
         BigAmount a;
         a._mantissa = mantissa;

@@ -2,9 +2,12 @@
 
 #include "engine/content/class_registry.h"
 #include "framework/boot/boot_instruction.h"
+#include "framework/boot/bootstrap_game.h"
+#include "framework/boot/framework_instructions.h"
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
+#include "framework/state_machine/framework_states.h"
 #include "framework/state_machine/game_state.h"
 
 namespace kelvo {
@@ -16,6 +19,16 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<MonoDependencyInjector>("MonoDependencyInjector");
     registry.AddComponent<LoadingScreen>("LoadingScreen");
     registry.AddAsset<EmptyState>("EmptyState");
+    registry.AddAsset<BootState>("BootState");
+    registry.AddAsset<LoadSceneState>("LoadSceneState");
+    registry.AddComponent<BootstrapGame>("BootstrapGame");
+    registry.AddComponent<Boot>("Boot");
+    registry.AddComponent<BI_EnterGameStateSimple>("BI_EnterGameStateSimple");
+    registry.AddComponent<BI_InjectDependencies>("BI_InjectDependencies");
+    registry.AddComponent<BI_LoadAdditiveScene>("BI_LoadAdditiveScene");
+    registry.AddComponent<BI_LoadScene>("BI_LoadScene");
+    registry.AddComponent<BI_LoadSceneFromProgress>("BI_LoadSceneFromProgress");
+    registry.AddComponent<BI_RegisterMonoFactory>("BI_RegisterMonoFactory");
 }
 
 }  // namespace kelvo

@@ -2,6 +2,10 @@
 
 #include "engine/content/class_registry.h"
 #include "framework/boot/boot_instruction.h"
+#include "framework/components/creo_cursor.h"
+#include "framework/components/layer_trigger.h"
+#include "framework/components/look_at.h"
+#include "framework/components/switch_button.h"
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
@@ -16,6 +20,11 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<MonoDependencyInjector>("MonoDependencyInjector");
     registry.AddComponent<LoadingScreen>("LoadingScreen");
     registry.AddAsset<EmptyState>("EmptyState");
+    registry.AddComponent<SwitchButton>("SwitchButton");
+    registry.AddComponent<ColorSwitchButton>("ColorSwitchButton");
+    registry.AddComponent<LayerTrigger>("LayerTrigger");
+    registry.AddComponent<LookAt>("LookAt");
+    registry.AddComponent<CreoCursor>("CreoCursor");
 }
 
 }  // namespace kelvo

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         }
 
         const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options);
+        engine::KeyValueStore::SetCurrent(saves.get());
         engine::Engine engine(engineOptions);
         library.RegisterScenes(engine.GetScenes());
         engine::HeadlessBackend backend(engine.FixedDeltaTime(), options.realtime);

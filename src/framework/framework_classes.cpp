@@ -4,6 +4,10 @@
 #include "framework/boot/boot_instruction.h"
 #include "framework/boot/bootstrap_game.h"
 #include "framework/boot/framework_instructions.h"
+#include "framework/components/creo_cursor.h"
+#include "framework/components/layer_trigger.h"
+#include "framework/components/look_at.h"
+#include "framework/components/switch_button.h"
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
@@ -29,6 +33,11 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<BI_LoadScene>("BI_LoadScene");
     registry.AddComponent<BI_LoadSceneFromProgress>("BI_LoadSceneFromProgress");
     registry.AddComponent<BI_RegisterMonoFactory>("BI_RegisterMonoFactory");
+    registry.AddComponent<SwitchButton>("SwitchButton");
+    registry.AddComponent<ColorSwitchButton>("ColorSwitchButton");
+    registry.AddComponent<LayerTrigger>("LayerTrigger");
+    registry.AddComponent<LookAt>("LookAt");
+    registry.AddComponent<CreoCursor>("CreoCursor");
 }
 
 }  // namespace kelvo

@@ -8,24 +8,12 @@
 
 namespace kelvo {
 
-void ObjectPool::Queue::PushBack(engine::Ref<PooledObject> obj) {
-    if (_count == _slots.size()) {
-        std::vector<engine::Ref<PooledObject>> grown(_slots.empty() ? 8 : _slots.size() * 2);
-        for (std::size_t i = 0; i < _count; ++i)
-            grown[i] = _slots[(_head + i) % _slots.size()];
-        _slots = std::move(grown);
-        _head = 0;
-    }
-    _slots[(_head + _count) % _slots.size()] = obj;
-    ++_count;
-}
-
-engine::Ref<PooledObject> ObjectPool::Queue::PopFront() {
-    engine::Ref<PooledObject> front = _slots[_head];
-    _slots[_head] = {};
-    _head = (_head + 1) % _slots.size();
-    --_count;
-    return front;
+void ObjectPool::Queue::Grow() {
+    std::vector<engine::Ref<PooledObject>> grown(_slots.empty() ? 8 : _slots.size() * 2);
+    for (std::size_t i = 0; i < _count; ++i)
+        grown[i] = _slots[(_head + i) & (_slots.size() - 1)];
+    _slots = std::move(grown);
+    _head = 0;
 }
 
 void ObjectPool::Queue::Clear() {

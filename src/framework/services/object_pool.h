@@ -47,16 +47,30 @@ private:
     class Queue {
     public:
         bool Empty() const { return _count == 0; }
-        void PushBack(engine::Ref<PooledObject> obj);
-        engine::Ref<PooledObject> PopFront();
+        void PushBack(engine::Ref<PooledObject> obj) {
+            if (_count == _slots.size())
+                Grow();
+            _slots[(_head + _count) & (_slots.size() - 1)] = obj;
+            ++_count;
+        }
+        // The slot keeps its copy: a Ref owns nothing, and it is overwritten before reuse.
+        engine::Ref<PooledObject> PopFront() {
+            engine::Ref<PooledObject> front = _slots[_head];
+            _head = (_head + 1) & (_slots.size() - 1);
+            --_count;
+            return front;
+        }
         void Clear();
         template <typename F>
         void ForEach(F&& visit) const {
             for (std::size_t i = 0; i < _count; ++i)
-                visit(_slots[(_head + i) % _slots.size()]);
+                visit(_slots[(_head + i) & (_slots.size() - 1)]);
         }
 
     private:
+        // Doubles the room, a power of two, so wrapping around is a mask.
+        void Grow();
+
         std::vector<engine::Ref<PooledObject>> _slots;
         std::size_t _head = 0;
         std::size_t _count = 0;

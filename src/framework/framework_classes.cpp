@@ -1,6 +1,7 @@
 #include "framework/framework_classes.h"
 
 #include "engine/content/class_registry.h"
+#include "framework/boot/bi_register_object_pool_service.h"
 #include "framework/boot/boot_instruction.h"
 #include "framework/boot/bootstrap_game.h"
 #include "framework/boot/framework_instructions.h"
@@ -11,6 +12,8 @@
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
+#include "framework/services/object_pool.h"
+#include "framework/services/object_pool_service.h"
 #include "framework/state_machine/framework_states.h"
 #include "framework/state_machine/game_state.h"
 
@@ -38,6 +41,9 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<LayerTrigger>("LayerTrigger");
     registry.AddComponent<LookAt>("LookAt");
     registry.AddComponent<CreoCursor>("CreoCursor");
+    registry.AddComponent<PooledObject>("PooledObject");
+    registry.AddAsset<ObjectPoolData>("ObjectPoolData");
+    registry.AddComponent<BI_RegisterObjectPoolService>("BI_RegisterObjectPoolService");
 }
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 #include "engine/content/class_registry.h"
 #include "framework/boot/boot_instruction.h"
 #include "framework/injection/mono_dependency_injector.h"
+#include "framework/services/audio_data.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
 #include "framework/state_machine/game_state.h"
@@ -16,6 +17,7 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<MonoDependencyInjector>("MonoDependencyInjector");
     registry.AddComponent<LoadingScreen>("LoadingScreen");
     registry.AddAsset<EmptyState>("EmptyState");
+    registry.AddAsset<SimpleAudioData>("SimpleAudioData");
 }
 
 }  // namespace kelvo

@@ -4,6 +4,8 @@
 #include "framework/boot/boot_instruction.h"
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/audio_data.h"
+#include "framework/services/audio_instance.h"
+#include "framework/services/audio_player.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
 #include "framework/state_machine/game_state.h"
@@ -18,6 +20,8 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<LoadingScreen>("LoadingScreen");
     registry.AddAsset<EmptyState>("EmptyState");
     registry.AddAsset<SimpleAudioData>("SimpleAudioData");
+    registry.AddComponent<AudioInstance>("AudioInstance");
+    registry.AddComponent<BI_RegisterAudioPlayer>("BI_RegisterAudioPlayer");
 }
 
 }  // namespace kelvo

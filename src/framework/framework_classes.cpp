@@ -1,6 +1,7 @@
 #include "framework/framework_classes.h"
 
 #include "engine/content/class_registry.h"
+#include "framework/boot/bi_register_object_pool_service.h"
 #include "framework/boot/boot_instruction.h"
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/audio_data.h"
@@ -8,6 +9,8 @@
 #include "framework/services/audio_player.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
+#include "framework/services/object_pool.h"
+#include "framework/services/object_pool_service.h"
 #include "framework/state_machine/game_state.h"
 
 namespace kelvo {
@@ -22,6 +25,9 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddAsset<SimpleAudioData>("SimpleAudioData");
     registry.AddComponent<AudioInstance>("AudioInstance");
     registry.AddComponent<BI_RegisterAudioPlayer>("BI_RegisterAudioPlayer");
+    registry.AddComponent<PooledObject>("PooledObject");
+    registry.AddAsset<ObjectPoolData>("ObjectPoolData");
+    registry.AddComponent<BI_RegisterObjectPoolService>("BI_RegisterObjectPoolService");
 }
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 
 #include "engine/content/content_library.h"
 #include "engine/test_world.h"
+#include "framework/boot/game.h"
 #include "framework/container/dependency_container.h"
 #include "framework/framework_classes.h"
 #include "framework/services/object_pool.h"
@@ -42,8 +43,20 @@ private:
     void Note(const char* what) { journal.push_back(what); }
 };
 
-// A fresh engine over the test content in tests/data/object_pools, with a container that has
-// a Clock.
+// A game root with nothing but its container.
+class TestGame : public IGame {
+public:
+    explicit TestGame(IDependencyContainer* container) : _container(container) {}
+    IDependencyContainer* DependencyContainer() const override { return _container; }
+    IGameStateMachine* GameStateMachine() const override { return nullptr; }
+    void LoadCurrentLevel() override {}
+
+private:
+    IDependencyContainer* _container;
+};
+
+// A fresh engine over the test content in tests/data/object_pools, with a game whose container
+// has a Clock.
 class PoolWorld : public ::testing::Test {
 protected:
     PoolWorld() : library(std::string(SIREN_TEST_DATA_DIR) + "/object_pools", Classes()) {
@@ -70,9 +83,11 @@ protected:
         return dynamic_cast<TestPooledMarker&>(obj);
     }
 
-    engine::testing::TestWorld world;
+    // The world goes first, so components destroyed with it still find the game.
     engine::ContentLibrary library;
     DependencyContainer container;
+    TestGame game{&container};
+    engine::testing::TestWorld world;
 };
 
 }  // namespace kelvo::testing

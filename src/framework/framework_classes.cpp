@@ -1,12 +1,12 @@
 #include "framework/framework_classes.h"
 
 #include "engine/content/class_registry.h"
+#include "framework/boot/bi_register_audio_player.h"
 #include "framework/boot/bi_register_object_pool_service.h"
 #include "framework/boot/boot_instruction.h"
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/audio_data.h"
 #include "framework/services/audio_instance.h"
-#include "framework/services/audio_player.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
 #include "framework/services/object_pool.h"

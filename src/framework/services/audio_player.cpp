@@ -6,8 +6,6 @@
 
 #include "engine/content/content_error.h"
 #include "engine/core/time.h"
-#include "framework/boot/game.h"
-#include "framework/container/dependency_container.h"
 
 namespace kelvo {
 namespace {
@@ -125,13 +123,6 @@ void AudioPlayer::ReleaseFinishedInstances() {
     }
     _instancesToRelease.clear();
     _frameBuffer.clear();
-}
-
-engine::Task BI_RegisterAudioPlayer::Execute(IGame* game) {
-    IDependencyContainer& container = *game->DependencyContainer();
-    container.RegisterSingle<IAudioPlayer, AudioPlayer>();
-    container.Single<IAudioPlayer>()->CreateAudioSourcePool(AudioPoolSize);
-    return engine::Task::Completed();
 }
 
 }  // namespace kelvo

@@ -8,8 +8,6 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
-#include "engine/task/task.h"
-#include "framework/boot/boot_instruction.h"
 #include "framework/container/reflection.h"
 #include "framework/container/service.h"
 #include "framework/services/audio_data.h"
@@ -71,19 +69,6 @@ private:
     ObjectPool _audioSourcePool;
     engine::RoutineHandle _updateInstancesRoutine;
     std::int64_t _lastPlayFrame = -1;  // the frame of the last sound started
-};
-
-// Registers the audio player, once per process, and gives it a fresh pool of sources every
-// time it runs.
-class BI_RegisterAudioPlayer : public BootInstruction {
-public:
-    int AudioPoolSize = 0;
-
-    engine::Task Execute(IGame* game) override;
-
-    static void DeclareFields(auto& f) {
-        f.Add("AudioPoolSize", &BI_RegisterAudioPlayer::AudioPoolSize);
-    }
 };
 
 }  // namespace kelvo

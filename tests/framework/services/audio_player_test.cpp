@@ -13,6 +13,7 @@
 #include "engine/engine_classes.h"
 #include "engine/scene/scene.h"
 #include "engine/test_world.h"
+#include "framework/boot/bi_register_audio_player.h"
 #include "framework/boot/game.h"
 #include "framework/container/dependency_container.h"
 #include "framework/framework_classes.h"

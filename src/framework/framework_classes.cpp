@@ -1,6 +1,7 @@
 #include "framework/framework_classes.h"
 
 #include "engine/content/class_registry.h"
+#include "framework/boot/bi_register_audio_player.h"
 #include "framework/boot/bi_register_object_pool_service.h"
 #include "framework/boot/boot_instruction.h"
 #include "framework/boot/bootstrap_game.h"
@@ -10,6 +11,8 @@
 #include "framework/components/look_at.h"
 #include "framework/components/switch_button.h"
 #include "framework/injection/mono_dependency_injector.h"
+#include "framework/services/audio_data.h"
+#include "framework/services/audio_instance.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
 #include "framework/services/object_pool.h"
@@ -41,6 +44,9 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<LayerTrigger>("LayerTrigger");
     registry.AddComponent<LookAt>("LookAt");
     registry.AddComponent<CreoCursor>("CreoCursor");
+    registry.AddAsset<SimpleAudioData>("SimpleAudioData");
+    registry.AddComponent<AudioInstance>("AudioInstance");
+    registry.AddComponent<BI_RegisterAudioPlayer>("BI_RegisterAudioPlayer");
     registry.AddComponent<PooledObject>("PooledObject");
     registry.AddAsset<ObjectPoolData>("ObjectPoolData");
     registry.AddComponent<BI_RegisterObjectPoolService>("BI_RegisterObjectPoolService");

@@ -41,7 +41,7 @@ private:
 // The first scene's entry: builds the game root once per process and runs the process-wide
 // routines on its own object, which outlives every scene load. A second copy, from loading the
 // first scene again, removes itself and leaves the root as it is.
-class BootstrapGame : public engine::Component, public ICoroutineRunner, public IService {
+class BootstrapGame : public ObjectCoroutineRunner, public IService {
 public:
     BootstrapGame() = default;
     explicit BootstrapGame(engine::Ref<LoadingScreen> loadingScreen)
@@ -51,13 +51,6 @@ public:
     // The root, or null before it is built.
     static IGame* Game() { return _game; }
 
-    engine::RoutineHandle StartCoroutine(engine::Routine routine) override {
-        return Component::StartCoroutine(std::move(routine));
-    }
-    void StopCoroutine(const engine::RoutineHandle& handle) override {
-        Component::StopCoroutine(handle);
-    }
-    void StopAllCoroutines() override { Component::StopAllCoroutines(); }
     void Remove() override {}
 
     static void DeclareFields(auto& f) { f.Add("_loadingScreen", &BootstrapGame::_loadingScreen); }

@@ -5,6 +5,7 @@
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
+#include "framework/services/touch_input_service.h"
 #include "framework/state_machine/game_state.h"
 
 namespace kelvo {
@@ -15,6 +16,7 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<CoroutineRunner>("CoroutineRunner");
     registry.AddComponent<MonoDependencyInjector>("MonoDependencyInjector");
     registry.AddComponent<LoadingScreen>("LoadingScreen");
+    registry.AddComponent<TouchInputService>("TouchInputService");
     registry.AddAsset<EmptyState>("EmptyState");
 }
 

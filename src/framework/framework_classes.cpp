@@ -4,6 +4,7 @@
 #include "framework/boot/boot_instruction.h"
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/services/coroutine_runner.h"
+#include "framework/services/joystick.h"
 #include "framework/services/loading_screen.h"
 #include "framework/services/touch_input_service.h"
 #include "framework/state_machine/game_state.h"
@@ -17,6 +18,7 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<MonoDependencyInjector>("MonoDependencyInjector");
     registry.AddComponent<LoadingScreen>("LoadingScreen");
     registry.AddComponent<TouchInputService>("TouchInputService");
+    registry.AddComponent<Joystick>("Joystick");
     registry.AddAsset<EmptyState>("EmptyState");
 }
 

@@ -7,6 +7,8 @@
 #include "framework/services/joystick.h"
 #include "framework/services/loading_screen.h"
 #include "framework/services/touch_input_service.h"
+#include "framework/services/world_ui.h"
+#include "framework/services/world_ui_service.h"
 #include "framework/state_machine/game_state.h"
 
 namespace kelvo {
@@ -19,6 +21,9 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<LoadingScreen>("LoadingScreen");
     registry.AddComponent<TouchInputService>("TouchInputService");
     registry.AddComponent<Joystick>("Joystick");
+    registry.AddComponent<WorldUI>("WorldUI");
+    registry.AddComponent<ScreenIndicator>("ScreenIndicator");
+    registry.AddComponent<WorldUISpawner>("WorldUISpawner");
     registry.AddAsset<EmptyState>("EmptyState");
 }
 

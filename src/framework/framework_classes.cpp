@@ -14,9 +14,13 @@
 #include "framework/services/audio_data.h"
 #include "framework/services/audio_instance.h"
 #include "framework/services/coroutine_runner.h"
+#include "framework/services/joystick.h"
 #include "framework/services/loading_screen.h"
 #include "framework/services/object_pool.h"
 #include "framework/services/object_pool_service.h"
+#include "framework/services/touch_input_service.h"
+#include "framework/services/world_ui.h"
+#include "framework/services/world_ui_service.h"
 #include "framework/state_machine/framework_states.h"
 #include "framework/state_machine/game_state.h"
 
@@ -28,6 +32,11 @@ void RegisterFrameworkClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<CoroutineRunner>("CoroutineRunner");
     registry.AddComponent<MonoDependencyInjector>("MonoDependencyInjector");
     registry.AddComponent<LoadingScreen>("LoadingScreen");
+    registry.AddComponent<TouchInputService>("TouchInputService");
+    registry.AddComponent<Joystick>("Joystick");
+    registry.AddComponent<WorldUI>("WorldUI");
+    registry.AddComponent<ScreenIndicator>("ScreenIndicator");
+    registry.AddComponent<WorldUISpawner>("WorldUISpawner");
     registry.AddAsset<EmptyState>("EmptyState");
     registry.AddAsset<BootState>("BootState");
     registry.AddAsset<LoadSceneState>("LoadSceneState");

@@ -3,44 +3,15 @@
 // "allocs_per_frame" counts global operator new calls during the measured frames.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
+
+#include "allocation_counter.h"
 
 #include "engine/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_system.h"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-// Counting replacements for the whole benchmark binary; relaxed, as it only ever runs on one
-// thread at a time. Not inlined: seen inline, the malloc/free pairing trips a false warning.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -78,10 +49,10 @@ void MakeSequences(int count, std::vector<float>& values) {
 
 void Measure(benchmark::State& state, Engine& engine, int tweens) {
     engine.RunFrames(2);  // every tween started and its start value read
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = bench::AllocationCount();
     for (auto _ : state)
         engine.Frame(engine.FixedDeltaTime());
-    const std::size_t allocations = g_allocations.load() - before;
+    const std::size_t allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["active"] = static_cast<double>(engine.System<TweenSystem>().ActiveCount());

@@ -9,6 +9,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine options;
     cli.add_flag("--headless", options.headless,
                  "No window: fixed frame time, seeded random numbers");
+    cli.add_flag("--realtime", options.realtime,
+                 "With --headless: hold each frame to its time on the wall clock");
     cli.add_option("--frames", options.frames, "Run this many frames, then exit")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", options.seed, "Seed of the random numbers (default 1)");

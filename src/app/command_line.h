@@ -9,6 +9,7 @@ namespace app {
 
 struct CommandLine {
     bool headless = false;
+    bool realtime = false;               // headless frames held to the wall clock
     std::optional<std::int64_t> frames;  // run this many frames, then exit
     std::optional<std::uint64_t> seed;
     bool validate = false;              // check all content, report, exit

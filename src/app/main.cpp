@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -22,6 +23,9 @@ namespace {
 // Until the game and its window exist, a run is the bare engine loop, for this many frames
 // when none are asked for: ten seconds of game time.
 constexpr std::int64_t kDefaultFrames = 910;
+
+// The scene every run starts with, when the content has it.
+constexpr const char* kFirstScene = "Boot";
 
 int Validate(engine::ContentLibrary& library) {
     std::vector<std::string> errors = library.ValidateAll();
@@ -96,9 +100,15 @@ int main(int argc, char** argv) {
         }
 
         const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options);
+        engine::KeyValueStore::SetCurrent(saves.get());
         engine::Engine engine(engineOptions);
         library.RegisterScenes(engine.GetScenes());
-        engine::HeadlessBackend backend(engine.FixedDeltaTime());
+        engine::HeadlessBackend backend(engine.FixedDeltaTime(), options.realtime);
+        // Start-up is the content's own: the first scene builds the game root and its boot
+        // list does the rest.
+        const std::vector<std::string> scenes = library.SceneNames();
+        if (std::find(scenes.begin(), scenes.end(), kFirstScene) != scenes.end())
+            engine.GetScenes().LoadAsync(kFirstScene, engine::LoadSceneMode::Single);
 
         if (!options.headless) {
             std::printf("Siren City: there is no window yet, so the engine runs headless.\n");

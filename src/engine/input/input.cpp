@@ -21,6 +21,7 @@ void InputSystem::Apply() {
     ++_applyCount;
     _pressedThisFrame = false;
     _releasedThisFrame = false;
+    _secondaryPressedThisFrame = false;
     _keysDown.fill(false);
     _frameEvents.clear();
     // Swapped out first: whatever reacts to this frame's input queues for the next frame.
@@ -47,6 +48,10 @@ void InputSystem::Apply() {
                 _position = e.position;
                 break;
             case InputEventType::Move:
+                _position = e.position;
+                break;
+            case InputEventType::SecondaryPress:
+                _secondaryPressedThisFrame = true;
                 _position = e.position;
                 break;
             case InputEventType::KeyDown: {

@@ -42,7 +42,8 @@ enum class Key {
 };
 inline constexpr int kKeyCount = static_cast<int>(Key::Space) + 1;
 
-enum class InputEventType { Press, Move, Release, KeyDown };
+// SecondaryPress is the right mouse button going down; the pointer moves there too.
+enum class InputEventType { Press, Move, Release, KeyDown, SecondaryPress };
 
 // One thing the backend saw. Positions are pixels with the origin at the bottom left of the
 // screen (a backend whose y grows downwards flips it before queueing).
@@ -68,6 +69,9 @@ public:
     void QueueMove(Vector2 position) { Queue({InputEventType::Move, position, Key::A}); }
     void QueueRelease(Vector2 position) { Queue({InputEventType::Release, position, Key::A}); }
     void QueueKeyDown(Key key) { Queue({InputEventType::KeyDown, {}, key}); }
+    void QueueSecondaryPress(Vector2 position) {
+        Queue({InputEventType::SecondaryPress, position, Key::A});
+    }
 
     Vector2 PointerPosition() const { return _position; }
     bool PressedThisFrame() const { return _pressedThisFrame; }
@@ -75,6 +79,12 @@ public:
     // Down now, or pressed at some point this frame (a tap inside one frame counts).
     bool Held() const { return _held || _pressedThisFrame; }
     bool KeyDownThisFrame(Key key) const;
+    // The right mouse button went down this frame.
+    bool SecondaryPressedThisFrame() const { return _secondaryPressedThisFrame; }
+
+    // Whether the backend shows the system's mouse cursor over the window.
+    bool CursorVisible() const { return _cursorVisible; }
+    void SetCursorVisible(bool visible) { _cursorVisible = visible; }
 
     // This frame's events as applied, in order. A press while already down reads as a move,
     // and so does a release while up, so presses and releases always alternate here.
@@ -94,15 +104,20 @@ private:
     bool _held = false;
     bool _pressedThisFrame = false;
     bool _releasedThisFrame = false;
+    bool _secondaryPressedThisFrame = false;
+    bool _cursorVisible = true;
     std::int64_t _applyCount = 0;
 };
 
 // The running engine's input, as game code reads it. There is one pointer: button 0 is the
-// left mouse button or the finger; other buttons always read up.
+// left mouse button or the finger. Of button 1, the right mouse button, only its going down is
+// known (nothing needs more); other buttons always read up.
 class Input {
 public:
     static Vector2 MousePosition() { return Current().PointerPosition(); }
     static bool GetMouseButtonDown(int button) {
+        if (button == 1)
+            return Current().SecondaryPressedThisFrame();
         return button == 0 && Current().PressedThisFrame();
     }
     static bool GetMouseButton(int button) { return button == 0 && Current().Held(); }
@@ -114,6 +129,13 @@ public:
     static bool GetKeyDown(Key key) { return Current().KeyDownThisFrame(key); }
 
     static InputSystem& Current();
+};
+
+// The system's mouse cursor of the running engine.
+class Cursor {
+public:
+    static bool Visible() { return Input::Current().CursorVisible(); }
+    static void SetVisible(bool visible) { Input::Current().SetCursorVisible(visible); }
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ public:
     // Pressed in the coming frame and released in the one after.
     void Tap(Vector2 position);
     void Key(engine::Key key) { _input.QueueKeyDown(key); }
+    void RightClick(Vector2 position) { _input.QueueSecondaryPress(position); }
 
 private:
     void QueueDue();

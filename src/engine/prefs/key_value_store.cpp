@@ -19,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+KeyValueStore* g_current = nullptr;
+
 // Type codes on disk. Never renumber: saves written by older builds use them.
 enum TypeCode : int { kIntType = 1, kFloatType = 2, kStringType = 3 };
 
@@ -301,7 +303,19 @@ std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
     return OpenFile(":memory:", true);
 }
 
+KeyValueStore& KeyValueStore::Current() {
+    if (!g_current)
+        throw std::logic_error("no save store is set");
+    return *g_current;
+}
+
+void KeyValueStore::SetCurrent(KeyValueStore* store) {
+    g_current = store;
+}
+
 KeyValueStore::~KeyValueStore() {
+    if (g_current == this)
+        g_current = nullptr;
     if (_db && PendingWrites() > 0) {
         RetryPending(std::nullopt);
         if (PendingWrites() > 0)

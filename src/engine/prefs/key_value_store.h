@@ -35,6 +35,7 @@ public:
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
     // For tests: the same store with nothing on disk.
     static std::unique_ptr<KeyValueStore> InMemory();
+    // Clears the current store if it is this one.
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -55,6 +56,11 @@ public:
     std::size_t PendingWrites() const { return _pending.size() + (_pendingDeleteAll ? 1 : 0); }
     // Test hook: caps the database size in pages to provoke a full disk.
     void LimitPagesForTesting(int pages);
+
+    // The store the app opened, where game code keeps what it saves. Throws std::logic_error
+    // when none is set.
+    static KeyValueStore& Current();
+    static void SetCurrent(KeyValueStore* store);
 
 private:
     using Value = std::variant<int, float, std::string>;

@@ -197,6 +197,9 @@ void RoutineRunner::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineRunner::StopAll() {
+    // Every deactivation asks, and most components own no routine.
+    if (_owned.empty())
+        return;
     // End removes from _owned; walk a copy.
     const std::vector<RoutineState*> owned = _owned;
     for (RoutineState* s : owned)

@@ -4,10 +4,6 @@
 
 namespace engine {
 
-std::int32_t& CallbackList::IndexOf(Component& c) const {
-    return c._listIndex[_slot];
-}
-
 void CallbackList::Add(Component& component) {
     std::int32_t& index = IndexOf(component);
     if (index != kNotListed)
@@ -16,7 +12,7 @@ void CallbackList::Add(Component& component) {
     _joining.push_back(&component);
 }
 
-void CallbackList::Remove(Component& component) {
+void CallbackList::RemoveListed(Component& component) {
     std::int32_t& index = IndexOf(component);
     if (index == kJoining) {
         _joining.erase(std::find(_joining.begin(), _joining.end(), &component));

@@ -17,7 +17,11 @@ public:
     explicit CallbackList(int slot) : _slot(slot) {}
 
     void Add(Component& component);
-    void Remove(Component& component);
+    void Remove(Component& component) {
+        // Inline for the common case: components without per-frame work are never listed.
+        if (IndexOf(component) != kNotListed)
+            RemoveListed(component);
+    }
     // Fills holes and merges joiners in creation order; call between walks.
     void Prepare();
 
@@ -36,7 +40,8 @@ private:
     static constexpr std::int32_t kNotListed = -1;
     static constexpr std::int32_t kJoining = -2;
 
-    std::int32_t& IndexOf(Component& c) const;
+    std::int32_t& IndexOf(Component& c) const { return c._listIndex[_slot]; }
+    void RemoveListed(Component& component);
 
     int _slot;
     std::vector<Component*> _entries;  // null: left since the last Prepare

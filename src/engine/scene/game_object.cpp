@@ -8,6 +8,14 @@
 
 namespace engine {
 
+namespace {
+// Main thread only, like every scene object.
+std::vector<Ref<GameObject>>& ChildSnapshots() {
+    static std::vector<Ref<GameObject>> stack;
+    return stack;
+}
+}  // namespace
+
 GameObject::GameObject(std::string name, Scene& scene) : _name(std::move(name)), _scene(&scene) {}
 
 GameObject::~GameObject() = default;
@@ -92,15 +100,23 @@ void GameObject::RefreshActive() {
         for (const auto& c : _components)
             c->StopAllCoroutines();
     }
+    if (_children.empty())
+        return;
 
-    std::vector<Ref<GameObject>> children;
-    children.reserve(_children.size());
+    // The children as they were, on a stack shared by the calls up the chain (each truncates
+    // back to where it began), so toggling an object allocates nothing once the stack has grown.
+    std::vector<Ref<GameObject>>& snapshot = ChildSnapshots();
+    struct Truncate {
+        std::vector<Ref<GameObject>>& stack;
+        std::size_t size;
+        ~Truncate() { stack.resize(size); }
+    } truncate{snapshot, snapshot.size()};
     for (const auto& child : _children)
-        children.emplace_back(child.get());
-    for (const Ref<GameObject>& ref : children) {
-        if (_activeInHierarchy != now)
-            return;
-        GameObject* child = ref.Get();
+        snapshot.emplace_back(child.get());
+    const std::size_t end = snapshot.size();
+    for (std::size_t i = truncate.size; i < end && _activeInHierarchy == now; ++i) {
+        // Read before the call: nested calls may grow the stack and move its elements.
+        GameObject* child = snapshot[i].Get();
         if (child && child->_parent == this)
             child->RefreshActive();
     }

@@ -450,6 +450,7 @@ void UiEventSystem::Route() {
                 Release(e.position);
                 break;
             case InputEventType::KeyDown:
+            case InputEventType::SecondaryPress:
                 break;
         }
     }

@@ -16,16 +16,9 @@ public:
     virtual void StopAllCoroutines() = 0;
 };
 
-// A runner of its own on a scene object kept across scene loads.
-class CoroutineRunner : public engine::Component,
-                        public ICoroutineRunner,
-                        public IService,
-                        public IInjectable {
+// Runs what it is given on its own object, so the routines live and die with that object.
+class ObjectCoroutineRunner : public engine::Component, public ICoroutineRunner {
 public:
-    // Keeps its object across scene loads.
-    void Construct();
-    KELVO_CONSTRUCT_METHOD(Construct)
-
     engine::RoutineHandle StartCoroutine(engine::Routine routine) override {
         return Component::StartCoroutine(std::move(routine));
     }
@@ -33,6 +26,15 @@ public:
         Component::StopCoroutine(handle);
     }
     void StopAllCoroutines() override { Component::StopAllCoroutines(); }
+};
+
+// A runner of its own on a scene object kept across scene loads.
+class CoroutineRunner : public ObjectCoroutineRunner, public IService, public IInjectable {
+public:
+    // Keeps its object across scene loads.
+    void Construct();
+    KELVO_CONSTRUCT_METHOD(Construct)
+
     void Remove() override {}
 };
 

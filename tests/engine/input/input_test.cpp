@@ -70,7 +70,17 @@ TEST_F(InputTest, ThisFrameFlagsHoldForExactlyTheFrameTheEventIsAppliedIn) {
     EXPECT_EQ(Input::MousePosition(), Vector2(35, 45));
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_THAT(recorder.frames, ElementsAre(kPressed, kHeld, kHeld, kHeld, kReleased, kUp));
-    EXPECT_FALSE(Input::GetMouseButton(1)) << "only button 0 exists";
+    EXPECT_FALSE(Input::GetMouseButton(1)) << "only button 0 is held";
+}
+
+TEST_F(InputTest, ARightClickIsDownForOneFrameAndLeavesTheLeftButtonAlone) {
+    input.RightClick({50, 60});
+    world.RunFrames(1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_EQ(Input::MousePosition(), Vector2(50, 60));
+    world.RunFrames(1);
+    EXPECT_FALSE(Input::GetMouseButtonDown(1));
+    EXPECT_THAT(recorder.frames, ElementsAre(kUp, kUp));
 }
 
 TEST_F(InputTest, KeyDownLastsOneFrameForThatKeyOnly) {

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "engine/test_world.h"
 
 namespace engine::testing {
@@ -51,6 +55,42 @@ TEST(Hierarchy, ReparentingUnderAnInactiveObjectDisablesAndBack) {
     obj.SetParent(nullptr);
     EXPECT_THAT(j, ElementsAre("obj.Awake", "obj.OnEnable", "obj.OnDisable", "obj.OnEnable"));
     EXPECT_EQ(&obj.GetScene(), &hidden.GetScene());
+}
+
+// Runs its action once, on its first OnEnable.
+class EnableHook : public Component {
+public:
+    std::function<void()> action;
+
+protected:
+    void OnEnable() override {
+        if (action)
+            std::exchange(action, nullptr)();
+    }
+};
+
+TEST(Hierarchy, SwitchingAnotherTreeOnInsideAWalkOverChildrenFinishesBothWalks) {
+    std::vector<std::string> j;
+    TestWorld world;
+    auto& a = GameObject::Create("a");
+    a.SetActive(false);
+    auto& first = GameObject::Create("a1", &a);
+    GameObject::Create("a2", &a);
+    GameObject::Create("a3", &a);
+    auto& b = GameObject::Create("b");
+    b.SetActive(false);
+    // Enough children that the nested walk outgrows whatever room the outer one left.
+    for (int i = 0; i < 40; ++i)
+        AddProbe(GameObject::Create("b" + std::to_string(i), &b), j);
+    first.AddComponent<EnableHook>().action = [&] { b.SetActive(true); };
+    AddProbe(a.Child(1), j);
+    AddProbe(a.Child(2), j);
+
+    a.SetActive(true);
+    ASSERT_EQ(j.size(), 2u * 40 + 2 * 2) << "an Awake and an OnEnable for every probe";
+    EXPECT_EQ(j[j.size() - 4], "a2.Awake");
+    EXPECT_EQ(j.back(), "a3.OnEnable") << "the outer walk goes on after the nested one";
+    EXPECT_TRUE(b.Child(39).ActiveInHierarchy());
 }
 
 TEST(Hierarchy, FindsComponentsInChildrenWithAndWithoutInactiveOnes) {

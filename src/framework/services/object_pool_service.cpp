@@ -1,0 +1,51 @@
+#include "framework/services/object_pool_service.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/content/content_error.h"
+#include "framework/services/resource_provider.h"
+
+namespace kelvo {
+
+PooledObject& ObjectPoolService::GetPooledObject(const ObjectPoolData* data) {
+    auto found = _poolDictionary.find(data);
+    if (found == _poolDictionary.end()) {
+        throw std::logic_error(data ? "no object pool for '" + data->Path() + "'"
+                                    : std::string("no object pool description given"));
+    }
+    return found->second.GetObject();
+}
+
+void ObjectPoolService::ResetPoolDictionary() {
+    for (auto& [data, pool] : _poolDictionary)
+        pool.ResetPool();
+    _poolDictionary.clear();
+}
+
+void ObjectPoolService::LoadPools() {
+    if (!_resourceProvider)
+        throw std::logic_error("the object pool service needs an IResourceProvider");
+    const std::vector<ObjectPoolData*> descriptions =
+        _resourceProvider->LoadList<ObjectPoolData>(_poolDataPath);
+    // All checked before any copy is made: a broken description stops the load with nothing
+    // half built.
+    for (const ObjectPoolData* data : descriptions) {
+        const std::string file = "Resources/" + data->Path() + ".json";
+        if (!data->Prefab)
+            throw engine::ContentError(file + ": field Prefab: no template is set");
+        if (data->StartSize < 0) {
+            throw engine::ContentError(file +
+                                       ": field StartSize: " + std::to_string(data->StartSize) +
+                                       " copies cannot be made; it must be 0 or more");
+        }
+    }
+    for (const ObjectPoolData* data : descriptions) {
+        _poolDictionary.insert_or_assign(
+            data, ObjectPool(data->Prefab, data->StartSize,
+                             data->InjectDependencies ? _dependencyContainer : nullptr));
+    }
+}
+
+}  // namespace kelvo

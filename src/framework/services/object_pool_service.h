@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/content/asset.h"
+#include "engine/content/template.h"
+#include "framework/container/dependency_container.h"
+#include "framework/container/service.h"
+#include "framework/services/object_pool.h"
+#include "framework/services/resource_provider.h"
+
+namespace kelvo {
+
+// Describes one pool of the scene's pool service.
+class ObjectPoolData : public engine::Asset {
+public:
+    engine::TemplateRef<PooledObject> Prefab;
+    int StartSize = 0;
+    // Copies are injected through the MonoDependencyInjector on their root object.
+    bool InjectDependencies = false;
+
+    static void DeclareFields(auto& f) {
+        f.Add("Prefab", &ObjectPoolData::Prefab)
+            .Add("StartSize", &ObjectPoolData::StartSize)
+            .Add("InjectDependencies", &ObjectPoolData::InjectDependencies);
+    }
+};
+
+class IObjectPoolService {
+public:
+    virtual ~IObjectPoolService() = default;
+    // An object of the pool built for `data`; a description without a pool is an error.
+    virtual PooledObject& GetPooledObject(const ObjectPoolData* data) = 0;
+    // Destroys every pool's idle objects, then forgets the pools. Objects that are out keep
+    // their pool and can still be released into it.
+    virtual void ResetPoolDictionary() = 0;
+    // One pool per description under "ScriptableObjects/ObjectPoolData", filled to its start
+    // size at the scene root.
+    virtual void LoadPools() = 0;
+};
+
+// The scene's pools, keyed by their description asset.
+class ObjectPoolService : public IObjectPoolService, public IService {
+public:
+    ObjectPoolService(IResourceProvider* resourceProvider,
+                      IDependencyContainer* dependencyContainer)
+        : _resourceProvider(resourceProvider), _dependencyContainer(dependencyContainer) {}
+    using Constructors = kelvo::Constructors<Ctor<IResourceProvider, IDependencyContainer>>;
+
+    PooledObject& GetPooledObject(const ObjectPoolData* data) override;
+    void ResetPoolDictionary() override;
+    void LoadPools() override;
+    void Remove() override {}
+
+private:
+    static constexpr std::string_view _poolDataPath = "ScriptableObjects/ObjectPoolData";
+
+    IResourceProvider* _resourceProvider;
+    IDependencyContainer* _dependencyContainer;
+    std::unordered_map<const ObjectPoolData*, ObjectPool> _poolDictionary;
+};
+
+}  // namespace kelvo

@@ -74,9 +74,12 @@ BENCHMARK(BM_BigAmount_MultiplyFloat);
 // The power applies to a growth factor between 1 and 2, as prices use it.
 void BM_BigAmount_Pow(benchmark::State& state) {
     const auto& cases = Cases();
+    std::vector<BigAmount> bases;
+    for (const auto& c : cases)
+        bases.push_back(BigAmount::FromParts(1.0 + (c.a.Mantissa() - 1.0) / 9.0, 0));
     for (auto _ : state) {
-        for (const auto& c : cases)
-            benchmark::DoNotOptimize(BigAmount::Pow(c.powerBase, c.power));
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            benchmark::DoNotOptimize(BigAmount::Pow(bases[i], cases[i].power));
     }
     PerOp(state, cases.size());
 }

@@ -44,7 +44,6 @@ std::vector<AmountCase> AmountCases() {
         AmountCase c;
         c.a = game::BigAmount::FromParts(Mantissa(random), e);
         c.b = game::BigAmount::FromParts(Mantissa(random), std::max<std::int64_t>(0, e + gap));
-        c.powerBase = game::BigAmount(1.0 + (Mantissa(random) - 1.0) / 9.0);
         c.power = static_cast<std::int64_t>(random.Below(300)) + 1;
         cases.push_back(c);
     }

@@ -8,11 +8,10 @@
 
 namespace bench {
 
-// One operand pair of the amount benchmarks, and an integer power of a growth factor.
+// One operand pair of the amount benchmarks, and an integer power for the first.
 struct AmountCase {
     game::BigAmount a;
     game::BigAmount b;
-    game::BigAmount powerBase;  // between 1 and 2, exponent 0
     std::int64_t power = 0;
 };
 

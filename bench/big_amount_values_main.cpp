@@ -1,6 +1,5 @@
 // Prints the amount benchmarks' value set as JSON, for measuring another implementation on the
-// same values: {"cases": [{"a": [m, e], "b": [m, e], "powerBase": [m, e], "power": n}...],
-// "texts": ["..."...]}.
+// same values: {"cases": [{"a": [m, e], "b": [m, e], "power": n}...], "texts": ["..."...]}.
 // Mantissas are printed with 17 significant digits, so they read back as the same doubles.
 #include <cstdio>
 
@@ -11,13 +10,10 @@ int main() {
     std::printf("{\"cases\": [\n");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
-        std::printf(
-            "  {\"a\": [%.17g, %lld], \"b\": [%.17g, %lld], \"powerBase\": [%.17g, %lld], "
-            "\"power\": %lld}%s\n",
-            c.a.Mantissa(), static_cast<long long>(c.a.Exponent()), c.b.Mantissa(),
-            static_cast<long long>(c.b.Exponent()), c.powerBase.Mantissa(),
-            static_cast<long long>(c.powerBase.Exponent()), static_cast<long long>(c.power),
-            i + 1 < cases.size() ? "," : "");
+        std::printf("  {\"a\": [%.17g, %lld], \"b\": [%.17g, %lld], \"power\": %lld}%s\n",
+                    c.a.Mantissa(), static_cast<long long>(c.a.Exponent()), c.b.Mantissa(),
+                    static_cast<long long>(c.b.Exponent()), static_cast<long long>(c.power),
+                    i + 1 < cases.size() ? "," : "");
     }
     std::printf("],\n\"texts\": [\n");
     const auto amounts = bench::TextAmounts();

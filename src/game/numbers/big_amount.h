@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// An amount of money of any size: a double mantissa and a decimal exponent, value m × 10^e.
+//
+// Always normalised: 1 ≤ |m| < 10 for every finite non-zero amount. Zero, the infinities and
+// not-a-number keep their mantissa as the double of that kind and a fixed exponent (zero the
+// smallest, the others the largest), so that ordering and addition need no special cases on
+// their hot path. Exponents past the largest give infinity, below the smallest give zero.
+// Arithmetic follows double semantics for the special values (0/0 and inf−inf are NaN; every
+// comparison with NaN is false).
+class BigAmount {
+public:
+    static constexpr std::int64_t kMaxExponent = std::numeric_limits<std::int64_t>::max();
+    // An exponent of −(2^63 − 1) or less writes as "0", so finite amounts stop one above it.
+    static constexpr std::int64_t kMinExponent = std::numeric_limits<std::int64_t>::min() + 2;
+    // Room for the longest stored text, with its terminating NUL.
+    static constexpr std::size_t kMaxTextLength = 48;
+
+    constexpr BigAmount() = default;
+    explicit BigAmount(double value);
+
+    // m × 10^e for any finite or special m; normalised.
+    static BigAmount FromParts(double mantissa, std::int64_t exponent);
+    static constexpr BigAmount Zero() { return BigAmount(); }
+    static BigAmount Infinity() {
+        return Raw(std::numeric_limits<double>::infinity(), kMaxExponent);
+    }
+    static BigAmount NaN() { return Raw(std::numeric_limits<double>::quiet_NaN(), kMaxExponent); }
+
+    double Mantissa() const { return _mantissa; }
+    std::int64_t Exponent() const { return _exponent; }
+
+    // The nearest double: 0 below its range, ±infinity above it.
+    double ToDouble() const;
+
+    bool IsZero() const { return _mantissa == 0.0; }
+    bool IsNaN() const { return std::isnan(_mantissa); }
+    bool IsInfinite() const { return std::isinf(_mantissa); }
+    bool IsFinite() const { return std::isfinite(_mantissa); }
+    bool IsNegative() const { return _mantissa < 0.0; }
+
+    // ---- stored text ----------------------------------------------------------------------
+    // "NaN", "Infinity", "-Infinity", "0"; amounts from 10^-6 to below 10^21 in the general
+    // numeric form ("250", "0.0015", "1.5E+16", "1E-05"); others as mantissa, "E", exponent
+    // ("1.5E+25", "1.5E-9"). The digits are the shortest that give the mantissa back, so every
+    // text reads back as exactly the amount written.
+    std::string ToString() const;
+    // Writes the same text into `out` (at least kMaxTextLength chars, NUL-terminated); returns
+    // its length without the NUL.
+    std::size_t WriteText(std::span<char, kMaxTextLength> out) const;
+
+    // Reads a stored text: the forms above, and the split form "<mantissa>e<exponent>"
+    // ("2.5e30", "1.5e+25") with a 64-bit exponent. The whole text must be a number: anything
+    // else, or a number followed by more, throws std::invalid_argument with the message
+    // "Invalid argument: " + text. Never partly read.
+    static BigAmount FromText(std::string_view text);
+
+    // ---- arithmetic -----------------------------------------------------------------------
+    friend BigAmount operator+(BigAmount a, BigAmount b);
+    friend BigAmount operator-(BigAmount a, BigAmount b) { return a + (-b); }
+    friend BigAmount operator*(BigAmount a, BigAmount b);
+    friend BigAmount operator/(BigAmount a, BigAmount b);
+    friend BigAmount operator*(BigAmount a, float factor) { return a * BigAmount(factor); }
+    friend BigAmount operator*(float factor, BigAmount a) { return a * BigAmount(factor); }
+    BigAmount operator-() const { return Raw(-_mantissa, _exponent); }
+    BigAmount& operator+=(BigAmount other) { return *this = *this + other; }
+    BigAmount& operator-=(BigAmount other) { return *this = *this - other; }
+    BigAmount& operator*=(BigAmount other) { return *this = *this * other; }
+    BigAmount& operator/=(BigAmount other) { return *this = *this / other; }
+    BigAmount& operator*=(float factor) { return *this = *this * factor; }
+
+    // base^power; 0^0 and NaN^0 are 1, as for doubles.
+    static BigAmount Pow(BigAmount base, std::int64_t power);
+    BigAmount Abs() const { return Raw(std::fabs(_mantissa), _exponent); }
+
+    // ---- comparisons ----------------------------------------------------------------------
+    friend bool operator==(BigAmount a, BigAmount b) {
+        return a._mantissa == b._mantissa && a._exponent == b._exponent;
+    }
+    friend bool operator<(BigAmount a, BigAmount b) {
+        if (std::isnan(a._mantissa) || std::isnan(b._mantissa))
+            return false;
+        if (a._exponent == b._exponent)
+            return a._mantissa < b._mantissa;
+        const bool aNegative = a._mantissa < 0.0;
+        if (aNegative != (b._mantissa < 0.0))
+            return aNegative;
+        // Same sign: a larger exponent is a larger magnitude.
+        return aNegative ? a._exponent > b._exponent : a._exponent < b._exponent;
+    }
+    friend bool operator>(BigAmount a, BigAmount b) { return b < a; }
+    friend bool operator<=(BigAmount a, BigAmount b) { return a < b || a == b; }
+    friend bool operator>=(BigAmount a, BigAmount b) { return b < a || a == b; }
+
+private:
+    static constexpr BigAmount Raw(double mantissa, std::int64_t exponent) {
+        BigAmount a;
+        a._mantissa = mantissa;
+        a._exponent = exponent;
+        return a;
+    }
+
+    double _mantissa = 0.0;
+    std::int64_t _exponent = std::numeric_limits<std::int64_t>::min();
+};
+
+}  // namespace game

@@ -12,20 +12,21 @@ namespace {
 
 // The three significant digits of a magnitude in [1, 10), as an integer from 100 to 1000,
 // rounded from the exact value of the double with ties to even (the rounding of the general
-// number format). 1000 means the digits carried into the next power of ten. Worked on the bits,
-// so no rounding of a product can fake or hide a tie.
+// number format). 1000 means the digits carried into the next power of ten.
 std::int64_t ThreeDigits(double magnitude) {
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-    const int shift = 52 - (static_cast<int>(bits >> 52) - 1023);  // 52 down to 49
-    const std::uint64_t significand =
-        (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-    const std::uint64_t scaled = significand * 100;  // below 2^60
-    std::uint64_t digits = scaled >> shift;
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    digits += static_cast<std::uint64_t>(rest > half) |
-              (static_cast<std::uint64_t>(rest == half) & digits);
-    return static_cast<std::int64_t>(digits);
+    const double scaled = magnitude * 100.0;
+    // Adding and taking away 2^52 rounds to a whole number with ties to even, without a branch
+    // or a library call.
+    const double rounded = (scaled + 0x1p52) - 0x1p52;
+    auto digits = static_cast<std::int64_t>(rounded);
+    if (std::fabs(rounded - scaled) == 0.5) [[unlikely]] {
+        // The product may have been rounded onto the half: its rounding error tells which way
+        // the exact value lies, and only an exact half goes to the even neighbour.
+        const double error = std::fma(magnitude, 100.0, -scaled);
+        if (error != 0.0)
+            digits = static_cast<std::int64_t>(error > 0.0 ? scaled + 0.5 : scaled - 0.5);
+    }
+    return digits;
 }
 
 constexpr char* WriteUnsigned(char* out, std::uint64_t value, int minDigits) {
@@ -145,37 +146,21 @@ std::string ShortText(bool negative, const ShortDigits& shown, std::size_t index
     return text;
 }
 
-}  // namespace
-
-std::string BigAmountAbbreviation::GetRepresentation(const BigAmount& num) {
-    const double mantissa = num.Mantissa();
-    const std::int64_t exponent = num.Exponent();
-    if (!std::isfinite(mantissa) || mantissa == 0.0) [[unlikely]] {
-        if (std::isnan(mantissa))
-            return "NaN";
-        if (std::isinf(mantissa))
-            return mantissa > 0 ? "Infinity" : "-Infinity";
+// Everything off the common path: special amounts, carries to 1000 and amounts below 1. Kept
+// out of line so the common path stays small.
+[[gnu::noinline]] std::string UncommonText(double mantissa, std::int64_t exponent,
+                                           std::int64_t digits) {
+    if (std::isnan(mantissa))
+        return "NaN";
+    if (std::isinf(mantissa))
+        return mantissa > 0 ? "Infinity" : "-Infinity";
+    if (mantissa == 0.0)
         return "0";
-    }
-
-    const double magnitude = std::fabs(mantissa);
-    assert(magnitude >= 1.0 && magnitude < 10.0);
-    const bool negative = mantissa < 0;
-    std::int64_t digits = ThreeDigits(magnitude);
-
-    // Amounts of 1 and more show m × 10^(e mod 3) with the suffix of e / 3.
-    if (std::endian::native == std::endian::little && exponent >= 0 && digits < 1000) [[likely]] {
-        const ShortDigits& shown =
-            kShortDigits[static_cast<std::size_t>((digits - 100) * 3 + exponent % 3)];
-        const std::size_t index = exponent / 3 < static_cast<std::int64_t>(prefixes.size())
-                                      ? static_cast<std::size_t>(exponent / 3)
-                                      : prefixes.size() - 1;
-        return ShortText(negative, shown, index);
-    }
 
     // Rounded up to the next power of ten, the suffix stays (999.6K shows as 1E+03K). Amounts
     // below 1 have no suffix and show their own value; that is what e / 3 and e mod 3 give
     // from 0.01 to 1, carried on to every smaller amount.
+    constexpr auto& prefixes = BigAmountAbbreviation::prefixes;
     std::int64_t power = exponent;
     std::size_t index = 0;
     if (exponent >= 0) {
@@ -192,12 +177,38 @@ std::string BigAmountAbbreviation::GetRepresentation(const BigAmount& num) {
     // Sign, "d.ddE+", at most 20 exponent digits and the suffix: 32 characters are plenty.
     char buffer[32];
     char* out = buffer;
-    if (negative)
+    if (mantissa < 0)
         *out++ = '-';
     out = WriteGeneral(out, digits, power);
     for (const char c : prefixes[index])
         *out++ = c;
     return std::string(buffer, out);
+}
+
+}  // namespace
+
+std::string BigAmountAbbreviation::GetRepresentation(const BigAmount& num) {
+    const double mantissa = num.Mantissa();
+    const std::int64_t exponent = num.Exponent();
+    if (!std::isfinite(mantissa) || mantissa == 0.0) [[unlikely]]
+        return UncommonText(mantissa, exponent, 0);
+
+    const double magnitude = std::fabs(mantissa);
+    assert(magnitude >= 1.0 && magnitude < 10.0);
+    const std::int64_t digits = ThreeDigits(magnitude);
+
+    // Amounts of 1 and more show m × 10^(e mod 3) with the suffix of e / 3.
+    if (std::endian::native == std::endian::little && exponent >= 0 && digits < 1000) [[likely]] {
+        const ShortDigits& shown =
+            kShortDigits[static_cast<std::size_t>((digits - 100) * 3 + exponent % 3)];
+        // min(e / 3, 11) in plain arithmetic: amounts on both sides of the last suffix are
+        // common, and a branch here is mispredicted half the time.
+        const std::int64_t third = exponent / 3;
+        const std::int64_t over = third - (std::ssize(prefixes) - 1);
+        const auto index = static_cast<std::size_t>(third - (over & ~(over >> 63)));
+        return ShortText(mantissa < 0, shown, index);
+    }
+    return UncommonText(mantissa, exponent, digits);
 }
 
 }  // namespace game

@@ -70,6 +70,12 @@ TEST(BigAmountAbbreviation, RoundsToNearestWithTiesToEvenAndKeepsTheSuffixOnACar
         // Just off a half goes the way of the exact value.
         {1.1250000000000002, 3, "1.13K"},
         {1.1249999999999998, 3, "1.12K"},
+        // Times 100 these round onto a half; the exact values lie below (1.055, 1.075) or
+        // above it (1.145, 1.165).
+        {1.055, 0, "1.05"},
+        {1.075, 3, "1.07K"},
+        {1.145, 6, "1.15M"},
+        {1.165, 1, "11.7"},
         {1.005, 0, "1"},  // the double is just below 1.005
         {1.0050000000000001, 0, "1.01"},
     };

@@ -13,6 +13,9 @@
 #include "engine/engine_classes.h"
 #include "engine/prefs/key_value_store.h"
 #include "framework/framework_classes.h"
+#include "framework/services/resource_provider.h"
+#include "game/data/data_classes.h"
+#include "game/data/static_data_provider.h"
 
 namespace {
 
@@ -21,7 +24,17 @@ namespace {
 constexpr std::int64_t kDefaultFrames = 910;
 
 int Validate(engine::ContentLibrary& library) {
-    const std::vector<std::string> errors = library.ValidateAll();
+    std::vector<std::string> errors = library.ValidateAll();
+    // Every file reads; now the tables the static data checks as a whole. With a broken file
+    // the provider would only stop at that file again.
+    if (errors.empty()) {
+        try {
+            kelvo::ResourceProvider resources;
+            game::StaticDataProvider data(&resources);
+        } catch (const engine::ContentError& e) {
+            errors.push_back(e.what());
+        }
+    }
     for (const std::string& error : errors)
         std::fprintf(stderr, "%s\n", error.c_str());
     if (!errors.empty()) {
@@ -69,6 +82,7 @@ int main(int argc, char** argv) {
         }
         engine::RegisterEngineClasses(engine::ClassRegistry::Global());
         kelvo::RegisterFrameworkClasses(engine::ClassRegistry::Global());
+        game::RegisterGameDataClasses(engine::ClassRegistry::Global());
         // The library outlives the engine: objects going away at the end may still read assets.
         engine::ContentLibrary library(assets);
         engine::ContentLibrary::SetCurrent(&library);

@@ -6,6 +6,7 @@
 namespace engine {
 
 void RegisterEngineClasses(ClassRegistry& registry) {
+    RegisterPresentationClasses(registry);
     RegisterUiClasses(registry);
 }
 

@@ -39,8 +39,10 @@ test: build
 
 bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target siren_bench
-	build-bench/bench/siren_bench $(BENCH_ARGS)
+	@cmake --build build-bench -j $(JOBS) --target siren_bench big_amount_bench_values
+	build-bench/bench/siren_bench --benchmark_out=build-bench/bench_results.json \
+		--benchmark_out_format=json $(BENCH_ARGS)
+	@bash bench/peers/run.sh build-bench build-bench/bench_results.json
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -4,9 +4,12 @@
 //
 //   node big_amount_peer.js VALUES.json OUT.json [--min-time SECONDS]
 //
-// VALUES.json is written by big_amount_bench_values (bench/big_amount_values.h):
-//   {"values": [[mantissa, exponent], ...], "powers": [n, ...]}
-// Binary operations take value i with value i + 1 (wrapping), as our benchmarks do.
+// VALUES.json is what big_amount_bench_values prints (bench/big_amount_values.h):
+//   {"cases": [{"a": [mantissa, exponent], "b": [...], "power": n}, ...], "texts": ["...", ...]}
+// Arithmetic takes a with b of each case, as our benchmarks do; the power raises a growth factor
+// made from a's mantissa, as ours does. The text operations work on the amounts of our stored
+// texts: the peer writes its own text of them, reads that back, and its text stands in for the
+// short display text it does not have.
 "use strict";
 
 const fs = require("fs");
@@ -37,55 +40,60 @@ try {
   console.error(`${valuesPath}: cannot read the value set: ${e.message}`);
   process.exit(1);
 }
-if (!Array.isArray(input.values) || input.values.length < 2 || !Array.isArray(input.powers) ||
-    input.powers.length !== input.values.length) {
-  console.error(`${valuesPath}: expected "values" (at least two) and as many "powers"`);
+const isPair = (p) => Array.isArray(p) && p.length === 2 && p.every(Number.isFinite);
+if (!Array.isArray(input.cases) || input.cases.length === 0 ||
+    !input.cases.every((c) => isPair(c.a) && isPair(c.b) && Number.isInteger(c.power)) ||
+    !Array.isArray(input.texts) || input.texts.length === 0 ||
+    !input.texts.every((t) => typeof t === "string")) {
+  console.error(`${valuesPath}: expected "cases" of {"a": [m, e], "b": [m, e], "power": n} ` +
+    `and "texts" of strings`);
   process.exit(1);
 }
 
-const count = input.values.length;
-const values = input.values.map(([m, e]) => Decimal.fromMantissaExponent(m, e));
-const others = values.map((_, i) => values[(i + 1) % count]);
-const powers = input.powers.slice();
-// The peer reads back what it writes, as we read our own stored text.
-const texts = values.map((v) => v.toString());
+const count = input.cases.length;
+const as = input.cases.map((c) => Decimal.fromMantissaExponent(c.a[0], c.a[1]));
+const bs = input.cases.map((c) => Decimal.fromMantissaExponent(c.b[0], c.b[1]));
+const bases = input.cases.map((c) => Decimal.fromMantissaExponent(1 + (c.a[0] - 1) / 9, 0));
+const powers = input.cases.map((c) => c.power);
+const textCount = input.texts.length;
+const amounts = input.texts.map((t) => Decimal.fromString(t));
+const peerTexts = amounts.map((a) => a.toString());
 
 // Every operation keeps something of each result so that none can be skipped.
 let sink = 0;
 const operations = {
-  add() {
-    for (let i = 0; i < count; ++i) sink += values[i].add(others[i]).mantissa;
-  },
-  subtract() {
-    for (let i = 0; i < count; ++i) sink += values[i].sub(others[i]).mantissa;
-  },
-  multiply() {
-    for (let i = 0; i < count; ++i) sink += values[i].mul(others[i]).mantissa;
-  },
-  divide() {
-    for (let i = 0; i < count; ++i) sink += values[i].div(others[i]).mantissa;
-  },
-  compare() {
-    for (let i = 0; i < count; ++i) sink += values[i].cmp(others[i]);
-  },
-  power() {
-    for (let i = 0; i < count; ++i) sink += values[i].pow(powers[i]).mantissa;
-  },
-  write_text() {
-    for (let i = 0; i < count; ++i) sink += values[i].toString().length;
-  },
-  read_text() {
-    for (let i = 0; i < count; ++i) sink += Decimal.fromString(texts[i]).mantissa;
-  },
-  // The peer has no short display text; its plain text is the nearest it has.
-  display_text() {
-    for (let i = 0; i < count; ++i) sink += values[i].toString().length;
-  },
+  add: [count, () => {
+    for (let i = 0; i < count; ++i) sink += as[i].add(bs[i]).mantissa;
+  }],
+  subtract: [count, () => {
+    for (let i = 0; i < count; ++i) sink += as[i].sub(bs[i]).mantissa;
+  }],
+  multiply: [count, () => {
+    for (let i = 0; i < count; ++i) sink += as[i].mul(bs[i]).mantissa;
+  }],
+  divide: [count, () => {
+    for (let i = 0; i < count; ++i) sink += as[i].div(bs[i]).mantissa;
+  }],
+  compare: [count, () => {
+    for (let i = 0; i < count; ++i) sink += as[i].lt(bs[i]) ? 1 : 0;
+  }],
+  power: [count, () => {
+    for (let i = 0; i < count; ++i) sink += bases[i].pow(powers[i]).mantissa;
+  }],
+  write_text: [textCount, () => {
+    for (let i = 0; i < textCount; ++i) sink += amounts[i].toString().length;
+  }],
+  read_text: [textCount, () => {
+    for (let i = 0; i < textCount; ++i) sink += Decimal.fromString(peerTexts[i]).mantissa;
+  }],
+  display_text: [textCount, () => {
+    for (let i = 0; i < textCount; ++i) sink += amounts[i].toString().length;
+  }],
 };
 
 // Passes over the whole value set until minTime has gone by, five times after a warm-up that
 // lets the compiler settle; the median of the five is reported.
-function measure(run) {
+function measure(run, perPass) {
   const warmUpEnd = process.hrtime.bigint() + BigInt(Math.round(minTime * 0.5e9));
   while (process.hrtime.bigint() < warmUpEnd) run();
   const samples = [];
@@ -99,15 +107,15 @@ function measure(run) {
       ++passes;
       now = process.hrtime.bigint();
     }
-    samples.push(Number(now - start) / (passes * count));
+    samples.push(Number(now - start) / (passes * perPass));
   }
   samples.sort((a, b) => a - b);
   return samples[2];
 }
 
 const results = {};
-for (const [name, run] of Object.entries(operations)) {
-  results[name] = measure(run);
+for (const [name, [perPass, run]] of Object.entries(operations)) {
+  results[name] = measure(run, perPass);
   console.log(`peer ${name.padEnd(13)} ${results[name].toFixed(1).padStart(8)} ns/op`);
 }
 
@@ -115,7 +123,8 @@ const out = {
   peer: "break_infinity.js",
   version: require("break_infinity.js/package.json").version,
   node: process.version,
-  values: count,
+  cases: count,
+  texts: textCount,
   ns_per_op: results,
   sink,
 };

@@ -36,14 +36,15 @@ function readJson(path, what) {
 
 const NS_PER_UNIT = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
 
-// Nanoseconds per operation of one of our benchmarks: from its items per second when it counts
-// items (several operations per iteration), else its CPU time per iteration. With repetitions,
-// the median.
+// Nanoseconds per operation of one of our benchmarks: its "per_op" counter (seconds per
+// operation) when it does several operations per iteration, else its CPU time per iteration.
+// With repetitions, the median.
 function oursNsPerOp(report, name) {
   const runs = (report.benchmarks || []).filter((b) => b.run_name === name || b.name === name);
   const median = runs.find((b) => b.run_type === "aggregate" && b.aggregate_name === "median");
   const run = median || runs.find((b) => b.run_type !== "aggregate");
   if (!run) return undefined;
+  if (run.per_op > 0) return run.per_op * 1e9;
   if (run.items_per_second > 0) return 1e9 / run.items_per_second;
   return run.cpu_time * (NS_PER_UNIT[run.time_unit] || 1);
 }
@@ -76,8 +77,8 @@ for (const o of OPERATIONS) {
 }
 
 const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => r[c].length)));
-console.log(`\nBigAmount against ${peer.peer} ${peer.version} (node ${peer.node}), ` +
-  `${peer.values} values`);
+console.log(`\nBigAmount against ${peer.peer} ${peer.version} (node ${peer.node}): ` +
+  `${peer.cases} operand cases, ${peer.texts} texts`);
 for (const r of rows) {
   console.log(r.map((cell, c) => (c === 0 || c >= 4 ? cell.padEnd(widths[c])
     : cell.padStart(widths[c]))).join("  ").trimEnd());

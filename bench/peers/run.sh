@@ -23,6 +23,6 @@ fi
 
 values_json=$build_dir/big_amount_values.json
 peer_json=$build_dir/big_amount_peer.json
-"$build_dir/bench/big_amount_bench_values" "$values_json"
+"$build_dir/bench/big_amount_bench_values" >"$values_json"
 node "$peers_dir/big_amount_peer.js" "$values_json" "$peer_json"
 node "$peers_dir/compare_peer.js" "$ours_json" "$peer_json"

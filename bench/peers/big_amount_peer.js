@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Times the peer big-number library on the value set our own BigAmount benchmarks use, one
-// operation at a time, and writes nanoseconds per operation as JSON.
+// operation at a time, and writes the best nanoseconds per operation as JSON.
 //
 //   node big_amount_peer.js VALUES.json OUT.json [--min-time SECONDS]
 //
@@ -91,8 +91,9 @@ const operations = {
   }],
 };
 
-// Passes over the whole value set until minTime has gone by, five times after a warm-up that
-// lets the compiler settle; the median of the five is reported.
+// Passes over the whole value set for a fifth of minTime, five times after a warm-up that lets
+// the compiler settle; the fastest of the five is reported, as for our side, since a shared
+// machine only ever adds time.
 function measure(run, perPass) {
   const warmUpEnd = process.hrtime.bigint() + BigInt(Math.round(minTime * 0.5e9));
   while (process.hrtime.bigint() < warmUpEnd) run();
@@ -109,8 +110,7 @@ function measure(run, perPass) {
     }
     samples.push(Number(now - start) / (passes * perPass));
   }
-  samples.sort((a, b) => a - b);
-  return samples[2];
+  return Math.min(...samples);
 }
 
 const results = {};

@@ -2,10 +2,11 @@
 // Prints our BigAmount figures beside the peer's, operation by operation, with the ratio and
 // the goal of each.
 //
-//   node compare_peer.js OURS.json PEER.json
+//   node compare_peer.js --ours OURS.json... --peer PEER.json...
 //
-// OURS.json is Google Benchmark's JSON output (--benchmark_out_format=json); PEER.json is what
-// big_amount_peer.js wrote.
+// OURS files are Google Benchmark's JSON output (--benchmark_out_format=json), PEER files what
+// big_amount_peer.js wrote. Several of each are rounds taken in turn; each side's figure is its
+// best over all of them, so that a moment of load on the shared machine hurts neither side.
 "use strict";
 
 const fs = require("fs");
@@ -36,32 +37,53 @@ function readJson(path, what) {
 
 const NS_PER_UNIT = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
 
-// Nanoseconds per operation of one of our benchmarks: its "per_op" counter (seconds per
+// Nanoseconds per operation of one run of our benchmarks: its "per_op" counter (seconds per
 // operation) when it does several operations per iteration, else its CPU time per iteration.
-// With repetitions, the median.
-function oursNsPerOp(report, name) {
-  const runs = (report.benchmarks || []).filter((b) => b.run_name === name || b.name === name);
-  const median = runs.find((b) => b.run_type === "aggregate" && b.aggregate_name === "median");
-  const run = median || runs.find((b) => b.run_type !== "aggregate");
-  if (!run) return undefined;
+function runNsPerOp(run) {
   if (run.per_op > 0) return run.per_op * 1e9;
   if (run.items_per_second > 0) return 1e9 / run.items_per_second;
   return run.cpu_time * (NS_PER_UNIT[run.time_unit] || 1);
 }
 
-const args = process.argv.slice(2);
-if (args.length !== 2) {
-  console.error("usage: node compare_peer.js OURS.json PEER.json");
+// The best of every run (repetitions included, aggregates left out) of one benchmark.
+function oursNsPerOp(reports, name) {
+  let best;
+  for (const report of reports) {
+    for (const run of report.benchmarks || []) {
+      if (run.run_type === "aggregate" || (run.run_name || run.name) !== name) continue;
+      const ns = runNsPerOp(run);
+      if (best === undefined || ns < best) best = ns;
+    }
+  }
+  return best;
+}
+
+function peerNsPerOp(reports, op) {
+  const all = reports.map((r) => (r.ns_per_op || {})[op]).filter((v) => v > 0);
+  return all.length > 0 ? Math.min(...all) : undefined;
+}
+
+function usage() {
+  console.error("usage: node compare_peer.js --ours OURS.json... --peer PEER.json...");
   process.exit(2);
 }
-const ours = readJson(args[0], "our benchmark results");
-const peer = readJson(args[1], "the peer's results");
+const files = { ours: [], peer: [] };
+let side;
+for (const arg of process.argv.slice(2)) {
+  if (arg === "--ours" || arg === "--peer") side = arg.slice(2);
+  else if (side) files[side].push(arg);
+  else usage();
+}
+if (files.ours.length === 0 || files.peer.length === 0) usage();
+const ours = files.ours.map((f) => readJson(f, "our benchmark results"));
+const peers = files.peer.map((f) => readJson(f, "the peer's results"));
+const peer = peers[0];
 
 const rows = [["operation", "ours ns/op", `peer ns/op`, "peer/ours", "goal", ""]];
 let missed = 0;
 for (const o of OPERATIONS) {
   const mine = oursNsPerOp(ours, o.ours);
-  const theirs = peer.ns_per_op ? peer.ns_per_op[o.op] : undefined;
+  const theirs = peerNsPerOp(peers, o.op);
   const name = o.peer ? `${o.op} (peer ${o.peer})` : o.op;
   const goal = `<=${o.ns} ns, >=${o.times}x`;
   if (mine === undefined || theirs === undefined) {
@@ -78,7 +100,7 @@ for (const o of OPERATIONS) {
 
 const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => r[c].length)));
 console.log(`\nBigAmount against ${peer.peer} ${peer.version} (node ${peer.node}): ` +
-  `${peer.cases} operand cases, ${peer.texts} texts`);
+  `${peer.cases} operand cases, ${peer.texts} texts; best of ${ours.length} rounds each side`);
 for (const r of rows) {
   console.log(r.map((cell, c) => (c === 0 || c >= 4 ? cell.padEnd(widths[c])
     : cell.padStart(widths[c]))).join("  ").trimEnd());

@@ -142,20 +142,22 @@ std::string ShortText(bool negative, const ShortDigits& shown, std::size_t index
     char buffer[8];
     std::memcpy(buffer, &word, sizeof buffer);
     std::string text(buffer, sizeof buffer);
-    text.resize(length);
+    text.erase(length);  // only ever shortens: no allocation path to keep registers for
     return text;
 }
 
 // Everything off the common path: special amounts, carries to 1000 and amounts below 1. Kept
 // out of line so the common path stays small.
-[[gnu::noinline]] std::string UncommonText(double mantissa, std::int64_t exponent,
-                                           std::int64_t digits) {
+[[gnu::noinline]] std::string UncommonText(double mantissa, std::int64_t exponent) {
     if (std::isnan(mantissa))
         return "NaN";
     if (std::isinf(mantissa))
         return mantissa > 0 ? "Infinity" : "-Infinity";
     if (mantissa == 0.0)
         return "0";
+    const double magnitude = std::fabs(mantissa);
+    assert(magnitude >= 1.0 && magnitude < 10.0);
+    std::int64_t digits = ThreeDigits(magnitude);
 
     // Rounded up to the next power of ten, the suffix stays (999.6K shows as 1E+03K). Amounts
     // below 1 have no suffix and show their own value; that is what e / 3 and e mod 3 give
@@ -190,25 +192,26 @@ std::string ShortText(bool negative, const ShortDigits& shown, std::size_t index
 std::string BigAmountAbbreviation::GetRepresentation(const BigAmount& num) {
     const double mantissa = num.Mantissa();
     const std::int64_t exponent = num.Exponent();
-    if (!std::isfinite(mantissa) || mantissa == 0.0) [[unlikely]]
-        return UncommonText(mantissa, exponent, 0);
-
     const double magnitude = std::fabs(mantissa);
-    assert(magnitude >= 1.0 && magnitude < 10.0);
-    const std::int64_t digits = ThreeDigits(magnitude);
-
-    // Amounts of 1 and more show m × 10^(e mod 3) with the suffix of e / 3.
-    if (std::endian::native == std::endian::little && exponent >= 0 && digits < 1000) [[likely]] {
-        const ShortDigits& shown =
-            kShortDigits[static_cast<std::size_t>((digits - 100) * 3 + exponent % 3)];
-        // min(e / 3, 11) in plain arithmetic: amounts on both sides of the last suffix are
-        // common, and a branch here is mispredicted half the time.
-        const std::int64_t third = exponent / 3;
-        const std::int64_t over = third - (std::ssize(prefixes) - 1);
-        const auto index = static_cast<std::size_t>(third - (over & ~(over >> 63)));
-        return ShortText(mantissa < 0, shown, index);
+    // Also false for zero, the infinities and not-a-number.
+    if (magnitude >= 1.0 && magnitude < 10.0 && exponent >= 0) [[likely]] {
+        const std::int64_t digits = ThreeDigits(magnitude);
+        if (std::endian::native == std::endian::little && digits < 1000) [[likely]] {
+            // Amounts of 1 and more show m × 10^(e mod 3) with the suffix of e / 3, the last
+            // one from 10^33 on.
+            const auto e = static_cast<std::uint64_t>(exponent);
+            const ShortDigits& shown =
+                kShortDigits[static_cast<std::size_t>(digits - 100) * 3 + e % 3];
+            // min(e / 3, 11) in plain arithmetic: amounts on both sides of the last suffix are
+            // common, so a branch here would often guess wrong.
+            const auto third = static_cast<std::int64_t>(e / 3);
+            const std::int64_t over = third - (std::ssize(prefixes) - 1);
+            const auto index = static_cast<std::size_t>(third - (over & ~(over >> 63)));
+            return ShortText(mantissa < 0, shown, index);
+        }
+        return UncommonText(mantissa, exponent);
     }
-    return UncommonText(mantissa, exponent, digits);
+    return UncommonText(mantissa, exponent);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace game {
@@ -16,29 +17,101 @@ constexpr double kPow10[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
-constexpr int kMaxPow10 = 308;
+constexpr int kMaxExactPow10 = 22;
+constexpr int kMaxDoublePow10 = 308;
+
+// 10^k in long double for |k| < 4928, as a product of two table entries: exact up to 10^27,
+// within a unit in the last place of long double beyond.
+constexpr long double kPow10Low[] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L,
+    1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L,
+    1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L, 1e32L, 1e33L, 1e34L, 1e35L, 1e36L, 1e37L, 1e38L,
+    1e39L, 1e40L, 1e41L, 1e42L, 1e43L, 1e44L, 1e45L, 1e46L, 1e47L, 1e48L, 1e49L, 1e50L, 1e51L,
+    1e52L, 1e53L, 1e54L, 1e55L, 1e56L, 1e57L, 1e58L, 1e59L, 1e60L, 1e61L, 1e62L, 1e63L,
+};
+constexpr long double kPow10High[] = {
+    1e0L,    1e64L,   1e128L,  1e192L,  1e256L,  1e320L,  1e384L,  1e448L,  1e512L,  1e576L,
+    1e640L,  1e704L,  1e768L,  1e832L,  1e896L,  1e960L,  1e1024L, 1e1088L, 1e1152L, 1e1216L,
+    1e1280L, 1e1344L, 1e1408L, 1e1472L, 1e1536L, 1e1600L, 1e1664L, 1e1728L, 1e1792L, 1e1856L,
+    1e1920L, 1e1984L, 1e2048L, 1e2112L, 1e2176L, 1e2240L, 1e2304L, 1e2368L, 1e2432L, 1e2496L,
+    1e2560L, 1e2624L, 1e2688L, 1e2752L, 1e2816L, 1e2880L, 1e2944L, 1e3008L, 1e3072L, 1e3136L,
+    1e3200L, 1e3264L, 1e3328L, 1e3392L, 1e3456L, 1e3520L, 1e3584L, 1e3648L, 1e3712L, 1e3776L,
+    1e3840L, 1e3904L, 1e3968L, 1e4032L, 1e4096L, 1e4160L, 1e4224L, 1e4288L, 1e4352L, 1e4416L,
+    1e4480L, 1e4544L, 1e4608L, 1e4672L, 1e4736L, 1e4800L, 1e4864L,
+};
+constexpr long double kPow10LowInverse[] = {
+    1e-0L,  1e-1L,  1e-2L,  1e-3L,  1e-4L,  1e-5L,  1e-6L,  1e-7L,  1e-8L,  1e-9L,  1e-10L,
+    1e-11L, 1e-12L, 1e-13L, 1e-14L, 1e-15L, 1e-16L, 1e-17L, 1e-18L, 1e-19L, 1e-20L, 1e-21L,
+    1e-22L, 1e-23L, 1e-24L, 1e-25L, 1e-26L, 1e-27L, 1e-28L, 1e-29L, 1e-30L, 1e-31L, 1e-32L,
+    1e-33L, 1e-34L, 1e-35L, 1e-36L, 1e-37L, 1e-38L, 1e-39L, 1e-40L, 1e-41L, 1e-42L, 1e-43L,
+    1e-44L, 1e-45L, 1e-46L, 1e-47L, 1e-48L, 1e-49L, 1e-50L, 1e-51L, 1e-52L, 1e-53L, 1e-54L,
+    1e-55L, 1e-56L, 1e-57L, 1e-58L, 1e-59L, 1e-60L, 1e-61L, 1e-62L, 1e-63L,
+};
+constexpr long double kPow10HighInverse[] = {
+    1e-0L,    1e-64L,   1e-128L,  1e-192L,  1e-256L,  1e-320L,  1e-384L,  1e-448L,  1e-512L,
+    1e-576L,  1e-640L,  1e-704L,  1e-768L,  1e-832L,  1e-896L,  1e-960L,  1e-1024L, 1e-1088L,
+    1e-1152L, 1e-1216L, 1e-1280L, 1e-1344L, 1e-1408L, 1e-1472L, 1e-1536L, 1e-1600L, 1e-1664L,
+    1e-1728L, 1e-1792L, 1e-1856L, 1e-1920L, 1e-1984L, 1e-2048L, 1e-2112L, 1e-2176L, 1e-2240L,
+    1e-2304L, 1e-2368L, 1e-2432L, 1e-2496L, 1e-2560L, 1e-2624L, 1e-2688L, 1e-2752L, 1e-2816L,
+    1e-2880L, 1e-2944L, 1e-3008L, 1e-3072L, 1e-3136L, 1e-3200L, 1e-3264L, 1e-3328L, 1e-3392L,
+    1e-3456L, 1e-3520L, 1e-3584L, 1e-3648L, 1e-3712L, 1e-3776L, 1e-3840L, 1e-3904L, 1e-3968L,
+    1e-4032L, 1e-4096L, 1e-4160L, 1e-4224L, 1e-4288L, 1e-4352L, 1e-4416L, 1e-4480L, 1e-4544L,
+    1e-4608L, 1e-4672L, 1e-4736L, 1e-4800L, 1e-4864L,
+};
+// 10^-k for k = 0..300, each the nearest double; for scaling powers into a mantissa.
+constexpr double kInversePow10[] = {
+    1e-0,   1e-1,   1e-2,   1e-3,   1e-4,   1e-5,   1e-6,   1e-7,   1e-8,   1e-9,   1e-10,  1e-11,
+    1e-12,  1e-13,  1e-14,  1e-15,  1e-16,  1e-17,  1e-18,  1e-19,  1e-20,  1e-21,  1e-22,  1e-23,
+    1e-24,  1e-25,  1e-26,  1e-27,  1e-28,  1e-29,  1e-30,  1e-31,  1e-32,  1e-33,  1e-34,  1e-35,
+    1e-36,  1e-37,  1e-38,  1e-39,  1e-40,  1e-41,  1e-42,  1e-43,  1e-44,  1e-45,  1e-46,  1e-47,
+    1e-48,  1e-49,  1e-50,  1e-51,  1e-52,  1e-53,  1e-54,  1e-55,  1e-56,  1e-57,  1e-58,  1e-59,
+    1e-60,  1e-61,  1e-62,  1e-63,  1e-64,  1e-65,  1e-66,  1e-67,  1e-68,  1e-69,  1e-70,  1e-71,
+    1e-72,  1e-73,  1e-74,  1e-75,  1e-76,  1e-77,  1e-78,  1e-79,  1e-80,  1e-81,  1e-82,  1e-83,
+    1e-84,  1e-85,  1e-86,  1e-87,  1e-88,  1e-89,  1e-90,  1e-91,  1e-92,  1e-93,  1e-94,  1e-95,
+    1e-96,  1e-97,  1e-98,  1e-99,  1e-100, 1e-101, 1e-102, 1e-103, 1e-104, 1e-105, 1e-106, 1e-107,
+    1e-108, 1e-109, 1e-110, 1e-111, 1e-112, 1e-113, 1e-114, 1e-115, 1e-116, 1e-117, 1e-118, 1e-119,
+    1e-120, 1e-121, 1e-122, 1e-123, 1e-124, 1e-125, 1e-126, 1e-127, 1e-128, 1e-129, 1e-130, 1e-131,
+    1e-132, 1e-133, 1e-134, 1e-135, 1e-136, 1e-137, 1e-138, 1e-139, 1e-140, 1e-141, 1e-142, 1e-143,
+    1e-144, 1e-145, 1e-146, 1e-147, 1e-148, 1e-149, 1e-150, 1e-151, 1e-152, 1e-153, 1e-154, 1e-155,
+    1e-156, 1e-157, 1e-158, 1e-159, 1e-160, 1e-161, 1e-162, 1e-163, 1e-164, 1e-165, 1e-166, 1e-167,
+    1e-168, 1e-169, 1e-170, 1e-171, 1e-172, 1e-173, 1e-174, 1e-175, 1e-176, 1e-177, 1e-178, 1e-179,
+    1e-180, 1e-181, 1e-182, 1e-183, 1e-184, 1e-185, 1e-186, 1e-187, 1e-188, 1e-189, 1e-190, 1e-191,
+    1e-192, 1e-193, 1e-194, 1e-195, 1e-196, 1e-197, 1e-198, 1e-199, 1e-200, 1e-201, 1e-202, 1e-203,
+    1e-204, 1e-205, 1e-206, 1e-207, 1e-208, 1e-209, 1e-210, 1e-211, 1e-212, 1e-213, 1e-214, 1e-215,
+    1e-216, 1e-217, 1e-218, 1e-219, 1e-220, 1e-221, 1e-222, 1e-223, 1e-224, 1e-225, 1e-226, 1e-227,
+    1e-228, 1e-229, 1e-230, 1e-231, 1e-232, 1e-233, 1e-234, 1e-235, 1e-236, 1e-237, 1e-238, 1e-239,
+    1e-240, 1e-241, 1e-242, 1e-243, 1e-244, 1e-245, 1e-246, 1e-247, 1e-248, 1e-249, 1e-250, 1e-251,
+    1e-252, 1e-253, 1e-254, 1e-255, 1e-256, 1e-257, 1e-258, 1e-259, 1e-260, 1e-261, 1e-262, 1e-263,
+    1e-264, 1e-265, 1e-266, 1e-267, 1e-268, 1e-269, 1e-270, 1e-271, 1e-272, 1e-273, 1e-274, 1e-275,
+    1e-276, 1e-277, 1e-278, 1e-279, 1e-280, 1e-281, 1e-282, 1e-283, 1e-284, 1e-285, 1e-286, 1e-287,
+    1e-288, 1e-289, 1e-290, 1e-291, 1e-292, 1e-293, 1e-294, 1e-295, 1e-296, 1e-297, 1e-298, 1e-299,
+    1e-300,
+};
+
+long double Pow10Long(int k) {
+    if (k >= 0)
+        return kPow10High[k >> 6] * kPow10Low[k & 63];
+    return kPow10HighInverse[(-k) >> 6] * kPow10LowInverse[(-k) & 63];
+}
 
 // Past this gap in exponents the smaller amount is below half a unit in the last place of the
 // larger mantissa, so adding it changes nothing.
 constexpr std::uint64_t kAddGap = 17;
 
-// value × 10^k for a finite double: one rounding while the power is exact (|k| ≤ 22), else
-// through long double, so the result stays within a unit in the last place.
+// value × 10^k for a finite double and |k| up to a few hundred: one rounding while the power is
+// exact, else through long double, so the result stays within a unit in the last place.
 double ScaleByPow10(double value, int k) {
-    if (k >= 0 && k <= 22)
+    if (k >= 0 && k <= kMaxExactPow10)
         return value * kPow10[k];
-    if (k < 0 && k >= -22)
+    if (k < 0 && k >= -kMaxExactPow10)
         return value / kPow10[-k];
-    // Exact up to 10^27; callers stay far inside the long double range.
-    const long double power = std::pow(10.0L, std::abs(k));
-    return static_cast<double>(k > 0 ? static_cast<long double>(value) * power
-                                     : static_cast<long double>(value) / power);
+    return static_cast<double>(static_cast<long double>(value) * Pow10Long(k));
 }
 
-// Exponent arithmetic of the readers, wide enough that nothing they add can overflow.
+// Exponent arithmetic of the readers and of large powers, wide enough not to overflow.
 __extension__ typedef __int128 WideExponent;
 
-// m × 10^e with a normalised m (or 1 ≤ m ≤ 10 after rounding), any exponent.
+// m × 10^e for 1 ≤ |m| ≤ 10 (10 from rounding) or m = 0, with any exponent.
 BigAmount FromWide(double mantissa, WideExponent exponent) {
     if (mantissa == 0.0)
         return BigAmount::Zero();
@@ -61,80 +134,101 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A decimal number as read: sign, significant digits and the decimal exponent of the first.
-struct Decimal {
-    bool negative = false;
-    // Significant digits, leading and trailing zeros dropped; empty for zero.
-    std::string digits;
-    WideExponent exponent = 0;
-};
-
-// Reads "[-]d+[.d+]" and, with `withExponent`, an optional "E[+|-]d+" after it. The whole
-// text must be that form.
-bool ReadDecimal(std::string_view text, bool withExponent, Decimal& out) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    if (i < n && text[i] == '-') {
-        out.negative = true;
-        ++i;
-    }
-    out.digits.clear();
-    // Position of the decimal point relative to the first significant digit.
-    std::int64_t integerDigits = 0;  // significant digits before the point
-    std::int64_t leadingZeros = 0;   // zeros after the point before the first significant one
-    const std::size_t intStart = i;
-    for (; i < n && IsDigit(text[i]); ++i) {
-        if (out.digits.empty() && text[i] == '0')
-            continue;
-        out.digits += text[i];
-        ++integerDigits;
-    }
-    if (i == intStart)
+// Reads "[-]d+[.d+]" and, with `withExponent`, an optional "E[+|-]d+" after it; the whole text
+// must be that form. Gives the amount with `extraExponent` added to its exponent.
+bool ReadDecimal(std::string_view text, bool withExponent, std::int64_t extraExponent,
+                 BigAmount& out) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    const char* const integerStart = p;
+    while (p != end && *p == '0')
+        ++p;
+    // Significant digits run from the first non-zero one to the last digit.
+    const char* first = p;
+    while (p != end && IsDigit(*p))
+        ++p;
+    if (p == integerStart)
         return false;
-    if (i < n && text[i] == '.') {
-        ++i;
-        const std::size_t fractionStart = i;
-        for (; i < n && IsDigit(text[i]); ++i) {
-            if (out.digits.empty() && text[i] == '0') {
-                ++leadingZeros;
-                continue;
-            }
-            out.digits += text[i];
+    const std::int64_t integerDigits = p - first;
+    const char* pointAt = nullptr;
+    std::int64_t leadingZeros = 0;  // after the point, before the first significant digit
+    if (p != end && *p == '.') {
+        pointAt = p++;
+        const char* const fractionStart = p;
+        if (integerDigits == 0) {
+            while (p != end && *p == '0')
+                ++p;
+            leadingZeros = p - fractionStart;
+            first = p;
         }
-        if (i == fractionStart)
+        while (p != end && IsDigit(*p))
+            ++p;
+        if (p == fractionStart)
             return false;
     }
-    // Capped far beyond any amount, so that it stays a clear overflow.
-    constexpr WideExponent kCap = WideExponent(1) << 80;
-    WideExponent written = 0;
-    if (withExponent && i < n && text[i] == 'E') {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
+    const char* const digitsEnd = p;
+    std::int64_t written = 0;
+    bool negativeExponent = false;
+    bool hugeExponent = false;  // past 64 bits: no digit count can bring it back
+    if (withExponent && p != end && *p == 'E') {
+        ++p;
+        negativeExponent = p != end && *p == '-';
+        if (p != end && (*p == '+' || *p == '-'))
+            ++p;
+        const char* const exponentStart = p;
+        for (; p != end && IsDigit(*p); ++p) {
+            hugeExponent |= __builtin_mul_overflow(written, 10, &written) ||
+                            __builtin_add_overflow(written, *p - '0', &written);
         }
-        const std::size_t exponentStart = i;
-        for (; i < n && IsDigit(text[i]); ++i) {
-            if (written < kCap)
-                written = written * 10 + (text[i] - '0');
-        }
-        if (i == exponentStart)
+        if (p == exponentStart)
             return false;
         if (negativeExponent)
             written = -written;
     }
-    if (i != n)
+    if (p != end)
         return false;
-    while (!out.digits.empty() && out.digits.back() == '0') {
-        out.digits.pop_back();
-    }
-    if (out.digits.empty()) {
-        out.exponent = 0;
+    const std::int64_t significant =
+        (digitsEnd - first) - (pointAt != nullptr && pointAt > first ? 1 : 0);
+    if (significant == 0 || (hugeExponent && negativeExponent)) {
+        out = BigAmount::Zero();
         return true;
     }
-    const std::int64_t first = integerDigits > 0 ? integerDigits - 1 : -leadingZeros - 1;
-    out.exponent = written + first;
+    if (hugeExponent) {
+        out = negative ? -BigAmount::Infinity() : BigAmount::Infinity();
+        return true;
+    }
+    double mantissa;
+    if (significant <= 15) {
+        std::uint64_t value = 0;
+        for (const char* c = first; c != digitsEnd; ++c) {
+            if (c != pointAt)
+                value = value * 10 + static_cast<std::uint64_t>(*c - '0');
+        }
+        // Both exact, so the quotient is the correctly rounded mantissa.
+        mantissa = static_cast<double>(value) / kPow10[significant - 1];
+    } else {
+        // The significant digits as d...de-(n-1), read by the library's exact reader; on the
+        // stack unless the text is unusually long.
+        std::array<char, 64> local;
+        std::string heap;
+        const std::size_t size = static_cast<std::size_t>(significant) + 24;
+        char* const digits = size <= local.size() ? local.data() : (heap.resize(size), heap.data());
+        char* o = digits;
+        for (const char* c = first; c != digitsEnd; ++c) {
+            if (c != pointAt)
+                *o++ = *c;
+        }
+        *o++ = 'e';
+        *o++ = '-';
+        o = std::to_chars(o, digits + size, significant - 1).ptr;
+        std::from_chars(digits, o, mantissa);
+    }
+    const std::int64_t firstExponent = integerDigits > 0 ? integerDigits - 1 : -leadingZeros - 1;
+    out = FromWide(negative ? -mantissa : mantissa,
+                   WideExponent(written) + firstExponent + extraExponent);
     return true;
 }
 
@@ -143,34 +237,69 @@ bool ReadInt64(std::string_view text, std::int64_t& out) {
     std::size_t i = 0;
     if (!text.empty() && text[0] == '+')
         i = 1;
-    if (i == text.size() || (text[i] == '-' && i + 1 == text.size()))
+    if (i == text.size() || !(IsDigit(text[i]) || (i == 0 && text[i] == '-')))
         return false;
-    const char* begin = text.data() + i;
     const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end && (i == 0 || IsDigit(text[i]));
+    const auto [ptr, ec] = std::from_chars(text.data() + i, end, out);
+    return ec == std::errc() && ptr == end;
 }
 
-// The amount `digits` (d1 d2 ... as d1.d2...) × 10^exponent, normalised.
-BigAmount FromDecimal(const Decimal& d, std::int64_t extraExponent) {
-    if (d.digits.empty())
-        return BigAmount::Zero();
-    double mantissa;
-    if (d.digits.size() <= 15) {
-        // Both exact, so the quotient is the correctly rounded mantissa.
-        std::uint64_t value = 0;
-        for (char c : d.digits)
-            value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        mantissa = static_cast<double>(value) / kPow10[d.digits.size() - 1];
-    } else {
-        std::string text;
-        text.reserve(d.digits.size() + 1);
-        text += d.digits[0];
-        text += '.';
-        text.append(d.digits, 1);
-        std::from_chars(text.data(), text.data() + text.size(), mantissa);
+// The shortest digits d1 d2 ... dn of a mantissa 1 ≤ m < 10 that read back as m, into `out`;
+// returns n. Exact integer arithmetic: m is f × 2^-s with a 53-bit f, so for each length n the
+// nearest n-digit decimal is round(f × 10^(n-1) / 2^s), and it reads back as m when it lies
+// strictly inside m's rounding interval, (f ± 1/2) × 2^-s. Whether some n-digit decimal does
+// only grows with n, so the shortest is found by bisection; 17 digits always do.
+int ShortestDigits(double m, char* out) {
+    __extension__ typedef unsigned __int128 Wide;
+    static constexpr std::uint64_t kPowers[] = {
+        1ULL,
+        10ULL,
+        100ULL,
+        1000ULL,
+        10000ULL,
+        100000ULL,
+        1000000ULL,
+        10000000ULL,
+        100000000ULL,
+        1000000000ULL,
+        10000000000ULL,
+        100000000000ULL,
+        1000000000000ULL,
+        10000000000000ULL,
+        100000000000000ULL,
+        1000000000000000ULL,
+        10000000000000000ULL,
+    };
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
+    constexpr std::uint64_t kHidden = std::uint64_t(1) << 52;
+    const std::uint64_t f = (bits & (kHidden - 1)) | kHidden;
+    if (f == kHidden) {
+        // 1, 2, 4 or 8, whose interval is lopsided; one digit in any case.
+        *out = static_cast<char>('0' + static_cast<int>(m));
+        return 1;
     }
-    return FromWide(d.negative ? -mantissa : mantissa, d.exponent + extraExponent);
+    const int s = 52 - (static_cast<int>((bits >> 52) & 0x7ff) - 1023);
+    auto nearest = [&](int n) {
+        const Wide scaled = Wide(f) * kPowers[n - 1];
+        return static_cast<std::uint64_t>((scaled + (Wide(1) << (s - 1))) >> s);
+    };
+    auto readsBack = [&](int n, std::uint64_t c) {
+        const Wide at = Wide(c) << (s + 1);
+        return at > Wide(2 * f - 1) * kPowers[n - 1] && at < Wide(2 * f + 1) * kPowers[n - 1];
+    };
+    int low = 1, high = 17;
+    std::uint64_t best = nearest(17);
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const std::uint64_t c = nearest(middle);
+        if (readsBack(middle, c)) {
+            high = middle;
+            best = c;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return static_cast<int>(std::to_chars(out, out + 17, best).ptr - out);
 }
 
 }  // namespace
@@ -225,9 +354,9 @@ BigAmount BigAmount::FromParts(double mantissa, std::int64_t exponent) {
 double BigAmount::ToDouble() const {
     if (!std::isnormal(_mantissa))
         return _mantissa;
-    if (_exponent > kMaxPow10)
+    if (_exponent > kMaxDoublePow10)
         return std::copysign(std::numeric_limits<double>::infinity(), _mantissa);
-    if (_exponent < -(kMaxPow10 + 30))
+    if (_exponent < -(kMaxDoublePow10 + 30))
         return std::copysign(0.0, _mantissa);
     return ScaleByPow10(_mantissa, static_cast<int>(_exponent));
 }
@@ -300,17 +429,51 @@ BigAmount BigAmount::Pow(BigAmount base, std::int64_t power) {
     }
     if (power == 0)
         return BigAmount(1.0);
-    // |m| < 10, so |m|^n stays a normal double for |n| up to 300.
+    // Up to 300, |m|^n fits a double: square and multiply there, nine fixed rounds without a
+    // branch on the bits of the power. Each squaring doubles the relative error, so the result
+    // is within about n units in the last place, which is what the base's own rounding already
+    // allows for.
     if (magnitude <= 300) {
-        const double r = std::pow(base._mantissa, static_cast<double>(power));
+        double result = 1.0;
+        double square = std::fabs(base._mantissa);
+        std::uint64_t bits = magnitude;
+        for (int round = 0; round < 9; ++round) {
+            result *= (bits & 1) ? square : 1.0;
+            square *= square;
+            bits >>= 1;
+        }
+        // 1 ≤ result < 10^300: its decimal exponent, at most one too small.
+        const int binary =
+            static_cast<int>((std::bit_cast<std::uint64_t>(result) >> 52) & 0x7ff) - 1023;
+        int shift = (binary * 78913) >> 18;
+        double m = result * kInversePow10[shift];
+        if (m >= 10.0) {
+            m = result * kInversePow10[++shift];
+        }
+        if (m < 1.0) {  // rounding at a power of ten
+            m = 1.0;
+        }
+        if (power < 0) {
+            m = 10.0 / m;
+            shift = -shift - 1;
+            if (m >= 10.0) {
+                m = 1.0;
+                ++shift;
+            }
+        }
+        if (base._mantissa < 0 && odd)
+            m = -m;
         std::int64_t e;
-        if (__builtin_mul_overflow(base._exponent, power, &e)) {
+        if (__builtin_mul_overflow(base._exponent, power, &e) ||
+            __builtin_add_overflow(e, static_cast<std::int64_t>(shift), &e)) {
             const bool large = (base._exponent > 0) == (power > 0);
             if (!large)
                 return Zero();
-            return Raw(std::copysign(std::numeric_limits<double>::infinity(), r), kMaxExponent);
+            return Raw(std::copysign(std::numeric_limits<double>::infinity(), m), kMaxExponent);
         }
-        return FromParts(r, e);
+        if (e < kMinExponent)
+            return Zero();
+        return Raw(m, e);
     }
     // Squares in long double: the error grows with every squaring, so start with more digits.
     long double resultMantissa = 1.0L, squareMantissa = base._mantissa;
@@ -356,16 +519,8 @@ std::size_t BigAmount::WriteText(std::span<char, kMaxTextLength> out) const {
     } else if (_mantissa == 0.0 || _exponent <= std::numeric_limits<std::int64_t>::min() + 1) {
         put("0");
     } else {
-        // The shortest digits that read back as this mantissa: "d[.ddd]e+00".
-        char scientific[32];
-        const auto result = std::to_chars(scientific, scientific + sizeof scientific,
-                                          std::fabs(_mantissa), std::chars_format::scientific);
-        char digits[20];
-        int count = 0;
-        for (const char* c = scientific; c != result.ptr && *c != 'e'; ++c) {
-            if (*c != '.')
-                digits[count++] = *c;
-        }
+        char digits[17];
+        const int count = ShortestDigits(std::fabs(_mantissa), digits);
         if (_mantissa < 0)
             *p++ = '-';
         auto putDigits = [&](int from, int to) {
@@ -424,7 +579,7 @@ std::string BigAmount::ToString() const {
 }
 
 BigAmount BigAmount::FromText(std::string_view text) {
-    Decimal decimal;
+    BigAmount amount;
     const std::size_t split = text.find('e');
     if (split == std::string_view::npos) {
         if (text == "NaN")
@@ -433,15 +588,15 @@ BigAmount BigAmount::FromText(std::string_view text) {
             return Infinity();
         if (text == "-Infinity")
             return -Infinity();
-        if (!ReadDecimal(text, true, decimal))
+        if (!ReadDecimal(text, true, 0, amount))
             Refuse(text);
-        return FromDecimal(decimal, 0);
+        return amount;
     }
     std::int64_t exponent = 0;
-    if (!ReadDecimal(text.substr(0, split), false, decimal) ||
-        !ReadInt64(text.substr(split + 1), exponent))
+    if (!ReadInt64(text.substr(split + 1), exponent) ||
+        !ReadDecimal(text.substr(0, split), false, exponent, amount))
         Refuse(text);
-    return FromDecimal(decimal, exponent);
+    return amount;
 }
 
 }  // namespace game

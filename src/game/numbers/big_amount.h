@@ -90,13 +90,14 @@ public:
     friend bool operator<(BigAmount a, BigAmount b) {
         if (std::isnan(a._mantissa) || std::isnan(b._mantissa))
             return false;
-        if (a._exponent == b._exponent)
-            return a._mantissa < b._mantissa;
+        // All three worked out and one picked, without branches: which one decides is as good as
+        // random when amounts are compared in bulk.
         const bool aNegative = a._mantissa < 0.0;
-        if (aNegative != (b._mantissa < 0.0))
-            return aNegative;
-        // Same sign: a larger exponent is a larger magnitude.
-        return aNegative ? a._exponent > b._exponent : a._exponent < b._exponent;
+        const bool byMantissa = a._mantissa < b._mantissa;
+        // Same sign, other exponents: a larger exponent is a larger magnitude.
+        const bool byExponent = (a._exponent < b._exponent) != aNegative;
+        const bool bySign = aNegative != (b._mantissa < 0.0);
+        return a._exponent == b._exponent ? byMantissa : bySign ? aNegative : byExponent;
     }
     friend bool operator>(BigAmount a, BigAmount b) { return b < a; }
     friend bool operator<=(BigAmount a, BigAmount b) { return a < b || a == b; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -262,6 +263,32 @@ TEST(BigAmount, IntegerPowers) {
     EXPECT_EQ(huge.Exponent(), -2776511644261678567);
 }
 
+// Against long double powers: within the rounding a power of n magnifies, (n + a few) units.
+TEST(BigAmount, IntegerPowersMatchLongDoubles) {
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> power(-300, 300);
+    std::uniform_int_distribution<int> exponent(-50, 50);
+    for (int i = 0; i < 200000; ++i) {
+        const double m = mantissa(random) * (i % 3 == 0 ? -1 : 1);
+        const int e = exponent(random);
+        // Mostly the whole range, some past it where the long double path takes over.
+        const int n = i % 10 == 0 ? power(random) * 13 : power(random);
+        const BigAmount got = BigAmount::Pow(Parts(m, e), n);
+        ASSERT_TRUE(IsNormalised(got)) << m << "^" << n;
+        const long double exact = std::pow(static_cast<long double>(std::fabs(m)), n);
+        const long double shift = std::floor(std::log10(exact));
+        long double want = exact / std::pow(10.0L, shift);
+        if (m < 0 && n % 2 != 0)
+            want = -want;
+        ASSERT_EQ(got.Exponent(), static_cast<std::int64_t>(e) * n + static_cast<int>(shift))
+            << m << "^" << n;
+        const long double allowed = (std::abs(n) + 12) * 1.2e-16L * std::fabs(want);
+        ASSERT_LE(std::fabs(static_cast<long double>(got.Mantissa()) - want), allowed)
+            << m << "^" << n;
+    }
+}
+
 TEST(BigAmount, OrdersAllKindsOfAmounts) {
     // Ascending.
     const BigAmount ordered[] = {
@@ -332,6 +359,37 @@ TEST(BigAmount, WritesStoredText) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.amount.ToString(), c.text);
+}
+
+// The mantissa's digits are the shortest that read back as it, as the library's shortest
+// double formatting gives them.
+TEST(BigAmount, WritesTheShortestDigits) {
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::vector<double> mantissas = {1.0,
+                                     2.0,
+                                     4.0,
+                                     8.0,
+                                     9.999999999999998,
+                                     1.0000000000000002,
+                                     7.0000000000000009,
+                                     2.9999999999999996,
+                                     1.1,
+                                     0.1 * 3 * 10};
+    for (int i = 0; i < 300000; ++i)
+        mantissas.push_back(mantissa(random));
+    // Short ones: up to 15 digits, then the next double up and down.
+    for (int i = 0; i < 100000; ++i) {
+        const double m = std::round(mantissa(random) * 1e6) / 1e6;
+        mantissas.insert(mantissas.end(), {m, std::nextafter(m, 0.0), std::nextafter(m, 10.0)});
+    }
+    for (double m : mantissas) {
+        if (m < 1.0 || m >= 10.0)
+            continue;
+        char expected[32];
+        const auto end = std::to_chars(expected, expected + sizeof expected, m).ptr;
+        ASSERT_EQ(Parts(m, 30).ToString(), std::string(expected, end) + "E+30");
+    }
 }
 
 TEST(BigAmount, ReadsStoredText) {

@@ -1,0 +1,273 @@
+#include "game/data/progress_service.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/content/asset.h"
+#include "engine/core/log.h"
+
+namespace game {
+
+namespace {
+
+const std::string& NameOf(const engine::Asset* asset, const char* what) {
+    if (!asset)
+        throw std::invalid_argument(std::string("no ") + what + " given to name a saved flag");
+    return asset->Name();
+}
+
+}  // namespace
+
+ProgressService::ProgressService(StaticDataProvider* staticDataProvider,
+                                 engine::KeyValueStore& store)
+    : _store(store), _staticDataProvider(staticDataProvider) {
+    InitializeData();
+}
+
+std::string ProgressService::LevelKey(std::string_view key, std::string_view name) const {
+    std::string result = std::to_string(_levelCount);
+    result += key;
+    result += name;
+    return result;
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+void ProgressService::InitializeData() {
+    _levelCount = _store.GetInt(LevelCountKey, 1);
+    _money = ReadMoney();
+    _evidence = _store.GetInt(EvidenceKey, 0);
+    _gems = _store.GetInt(GemsKey, 0);
+    _playerExp = _store.GetInt(PlayerExpKey, 0);
+    _playerLevel = _store.GetInt(PlayerLevelKey, 1);
+    _playerLevelUpReward = _store.GetInt(PlayerLevelUpRewardKey, 0);
+    // Levels and cities count from 1: anything less would index before the level table or
+    // give keys a signed prefix. The stored value stays until the game next writes it.
+    if (_levelCount < 1) {
+        engine::Log::Error("The saved \"{}\" is {}, below 1; playing city 1.", LevelCountKey,
+                           _levelCount);
+        _levelCount = 1;
+    }
+    if (_playerLevel < 1) {
+        engine::Log::Error("The saved \"{}\" is {}, below 1; the player is at level 1.",
+                           PlayerLevelKey, _playerLevel);
+        _playerLevel = 1;
+    }
+}
+
+BigAmount ProgressService::ReadMoney() {
+    const std::string text = _store.GetString(MoneyKey, DefaultMoneyText);
+    try {
+        return BigAmount::FromText(text);
+    } catch (const std::exception& e) {
+        // Not a text this game writes. Keep it where nothing overwrites it, and start afresh.
+        std::string aside(MoneyUnreadableKey);
+        for (int n = 2; _store.HasKey(aside); ++n)
+            aside = std::string(MoneyUnreadableKey) + "." + std::to_string(n);
+        _store.SetString(aside, text);
+        _store.DeleteKey(MoneyKey);
+        engine::Log::Error(
+            "The saved money \"{}\" cannot be read ({}). It is kept under the key \"{}\", and "
+            "money starts at {}.",
+            text, e.what(), aside, DefaultMoneyText);
+        return BigAmount::FromText(DefaultMoneyText);
+    }
+}
+
+void ProgressService::ResetLevelProgress() {
+    _store.DeleteKey(MoneyKey);
+    _store.DeleteKey(EvidenceKey);
+    InitializeData();
+}
+
+// ---- writers -------------------------------------------------------------------------------
+
+void ProgressService::SetMoney(BigAmount count) {
+    if (!ChangeMoneyAllowed)
+        return;
+    _money = count;
+    std::array<char, BigAmount::kMaxTextLength> text;
+    const std::size_t length = count.WriteText(text);
+    _store.SetString(MoneyKey, std::string_view(text.data(), length));
+    OnMoneyChanged.Raise();
+}
+
+void ProgressService::SetEvidence(int count) {
+    _evidence = count;
+    _store.SetInt(EvidenceKey, count);
+    OnEvidenceChanged.Raise();
+}
+
+void ProgressService::SetGems(int count) {
+    _gems = count;
+    _store.SetInt(GemsKey, count);
+    OnGemsChanged.Raise();
+}
+
+void ProgressService::IncreasePlayerExp(int count) {
+    _playerExp += count;
+    _store.SetInt(PlayerExpKey, _playerExp);
+    UpdatePlayerLevel();
+    OnPlayerExpChanged.Raise();
+}
+
+void ProgressService::SetPlayerLevel(int level) {
+    _playerLevel = level;
+    _store.SetInt(PlayerLevelKey, level);
+}
+
+void ProgressService::SetPlayerLevelUpReward(int value) {
+    _playerLevelUpReward = value;
+    _store.SetInt(PlayerLevelUpRewardKey, value);
+    engine::Log::Info("value: {} \n inPrefs: {}", value, _store.GetInt(PlayerLevelUpRewardKey));
+    OnPlayerLevelUpRewardChanged.Raise();
+}
+
+void ProgressService::IncreaseLevelCount() {
+    ++_levelCount;
+    _store.SetInt(LevelCountKey, _levelCount);
+}
+
+void ProgressService::SetPoliceStationLevel(PoliceStationType policeStationType, int level) {
+    _store.SetInt(LevelKey(PoliceStationLevelSuffix, engine::EnumName(policeStationType)), level);
+    OnPoliceStationLevelChanged.Raise(policeStationType);
+}
+
+void ProgressService::SetPoliceStationStarsCount(std::string_view name, int starsCount) {
+    _store.SetInt(LevelKey(PoliceStationStarsCountSuffix, name), starsCount);
+}
+
+void ProgressService::SetUpgradePurchased(const engine::Asset* globalUpgrade) {
+    _store.SetInt(LevelKey(GlobalUpgradePurchaseSuffix, NameOf(globalUpgrade, "global upgrade")),
+                  1);
+}
+
+void ProgressService::SetDistrictUnlocked(int id) {
+    _store.SetInt(LevelKey(DistrictUnlockedSuffix, std::to_string(id)), 1);
+}
+
+void ProgressService::SetCriminalArrested(CriminalData* criminalData) {
+    _store.SetInt(LevelKey(CriminalArrestedSuffix, NameOf(criminalData, "criminal")), 1);
+    OnCriminalArrested.Raise(criminalData);
+}
+
+void ProgressService::SetCriminalUnlocked(const CriminalData* criminalData) {
+    _store.SetInt(LevelKey(CriminalUnlockedSuffix, NameOf(criminalData, "criminal")), 1);
+}
+
+void ProgressService::SetCurrentGameEvent(const GameEventData* gameEventData) {
+    _store.SetString(LevelKey(CurrentGameEventKey), gameEventData
+                                                        ? std::string_view(gameEventData->Name())
+                                                        : CompletedGameEventName);
+}
+
+void ProgressService::SetLevelGoalIndex(int index) {
+    _store.SetInt(LevelKey(LevelGoalKey), index);
+}
+
+void ProgressService::SetLevelGoalCurrentValue(float currentValue) {
+    _store.SetFloat(LevelKey(LevelGoalCurrentValueKey), currentValue);
+}
+
+void ProgressService::SetCurrentLevelGoalCompleted(bool value) {
+    _store.SetInt(CurrentLevelGoalCompletedKey, value ? 1 : 0);
+}
+
+// ---- readers -------------------------------------------------------------------------------
+
+int ProgressService::GetPoliceStationLevel(PoliceStationType name) const {
+    return _store.GetInt(LevelKey(PoliceStationLevelSuffix, engine::EnumName(name)), 0);
+}
+
+int ProgressService::GetPoliceStationStarsCount(PoliceStationType name) const {
+    return _store.GetInt(LevelKey(PoliceStationStarsCountSuffix, engine::EnumName(name)), 0);
+}
+
+bool ProgressService::GetDistrictUnlocked(int id) const {
+    return _store.GetInt(LevelKey(DistrictUnlockedSuffix, std::to_string(id)), 0) == 1;
+}
+
+bool ProgressService::GetUpgradePurchased(const engine::Asset* globalUpgrade) const {
+    return _store.GetInt(
+               LevelKey(GlobalUpgradePurchaseSuffix, NameOf(globalUpgrade, "global upgrade")), 0) ==
+           1;
+}
+
+bool ProgressService::GetCriminalArrested(const CriminalData* criminalData) const {
+    return _store.GetInt(LevelKey(CriminalArrestedSuffix, NameOf(criminalData, "criminal")), 0) ==
+           1;
+}
+
+bool ProgressService::GetCriminalUnlocked(const CriminalData* criminalData) const {
+    return _store.GetInt(LevelKey(CriminalUnlockedSuffix, NameOf(criminalData, "criminal")), 0) ==
+           1;
+}
+
+std::string ProgressService::GetCurrentGameEventName() const {
+    return _store.GetString(LevelKey(CurrentGameEventKey));
+}
+
+int ProgressService::GetLevelGoalIndex() const {
+    return _store.GetInt(LevelKey(LevelGoalKey), 0);
+}
+
+float ProgressService::GetLevelGoalCurrentValue() const {
+    return _store.GetFloat(LevelKey(LevelGoalCurrentValueKey), 0.0f);
+}
+
+bool ProgressService::GetCurrentLevelGoalCompleted() const {
+    return _store.GetInt(CurrentLevelGoalCompletedKey, 0) == 1;
+}
+
+// ---- player levels -------------------------------------------------------------------------
+
+std::size_t ProgressService::LevelTableSize() const {
+    const auto* table =
+        _staticDataProvider ? _staticDataProvider->PlayerLevelConfigData() : nullptr;
+    return table ? table->PlayerLevelConfigs.size() : 0;
+}
+
+bool ProgressService::IsPlayerMaxLevel() const {
+    return static_cast<std::size_t>(_playerLevel - 1) >= LevelTableSize();
+}
+
+void ProgressService::UpdatePlayerLevel() {
+    if (IsPlayerMaxLevel())
+        return;
+    const PlayerLevelConfig& entry =
+        _staticDataProvider->PlayerLevelConfigData()
+            ->PlayerLevelConfigs[static_cast<std::size_t>(_playerLevel - 1)];
+    if (_playerExp < entry.RequiredExp)
+        return;
+    // The reward is announced while the level still reads the old value.
+    SetPlayerLevelUpReward(_playerLevelUpReward + entry.Reward);
+    SetPlayerLevel(_playerLevel + 1);
+    OnPlayerLevelChanged.Raise();
+}
+
+const PlayerLevelConfig& ProgressService::GetCurrentPlayerLevelConfig() const {
+    const std::size_t size = LevelTableSize();
+    if (size == 0) {
+        throw std::logic_error("the player level table (" +
+                               std::string(StaticDataProvider::PlayerExpConfigPath) +
+                               ") is missing or has no levels");
+    }
+    const std::size_t index = std::min(static_cast<std::size_t>(_playerLevel - 1), size - 1);
+    return _staticDataProvider->PlayerLevelConfigData()->PlayerLevelConfigs[index];
+}
+
+float ProgressService::GetCurrentPlayerLevelProgress() const {
+    if (IsPlayerMaxLevel())
+        return 1.0f;
+    const auto& levels = _staticDataProvider->PlayerLevelConfigData()->PlayerLevelConfigs;
+    const auto index = static_cast<std::size_t>(_playerLevel - 1);
+    if (index == 0)
+        return static_cast<float>(_playerExp) / static_cast<float>(levels[0].RequiredExp);
+    const auto r1 = static_cast<float>(levels[index].RequiredExp);
+    const auto r0 = static_cast<float>(levels[index - 1].RequiredExp);
+    return (static_cast<float>(_playerExp) - r0) / (r1 - r0);
+}
+
+}  // namespace game

@@ -1,0 +1,455 @@
+#include "game/data/progress_service.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/content_library.h"
+#include "engine/core/log.h"
+#include "engine/engine_classes.h"
+#include "engine/test_world.h"
+#include "framework/framework_classes.h"
+#include "framework/services/resource_provider.h"
+#include "game/data/data_classes.h"
+#include "game/data/extra_mission_data.h"
+
+namespace game {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+engine::ClassRegistry& AppClasses() {
+    static engine::ClassRegistry registry = [] {
+        engine::ClassRegistry r;
+        engine::RegisterEngineClasses(r);
+        kelvo::RegisterFrameworkClasses(r);
+        RegisterGameDataClasses(r);
+        return r;
+    }();
+    return registry;
+}
+
+// Static data with a two-level table (100 and 250 experience, rewards 5 and 7), a criminal,
+// a game event, and an asset standing in for a global upgrade.
+class Progress : public ::testing::Test {
+protected:
+    ProgressService& Start() {
+        progress = std::make_unique<ProgressService>(&data, *store);
+        return *progress;
+    }
+
+    // Every event of the service, into the journal, with the level it saw.
+    void Listen(ProgressService& p) {
+        auto note = [this, &p](const char* what) {
+            return [this, &p, what] {
+                journal.push_back(std::string(what) + "@" + std::to_string(p.PlayerLevel()));
+            };
+        };
+        p.OnMoneyChanged.Add(note("money"));
+        p.OnEvidenceChanged.Add(note("evidence"));
+        p.OnGemsChanged.Add(note("gems"));
+        p.OnPlayerExpChanged.Add(note("exp"));
+        p.OnPlayerLevelChanged.Add(note("level"));
+        p.OnPlayerLevelUpRewardChanged.Add(note("reward"));
+        p.OnCriminalArrested.Add(
+            [this](CriminalData* c) { journal.push_back("arrested " + c->Asset::Name()); });
+        p.OnPoliceStationLevelChanged.Add([this](PoliceStationType t) {
+            journal.push_back("station " + std::string(engine::EnumName(t)));
+        });
+    }
+
+    CriminalData* Criminal() {
+        return resources.Load<CriminalData>("ScriptableObjects/CriminalsData/Pickpocket");
+    }
+
+    engine::testing::TestWorld world;
+    engine::ContentLibrary library{std::filesystem::path(SIREN_TEST_DATA_DIR) / "progress",
+                                   AppClasses()};
+    // Current while the fixture lives, before the static data loads through it.
+    struct Current {
+        explicit Current(engine::ContentLibrary& library) {
+            engine::ContentLibrary::SetCurrent(&library);
+        }
+        ~Current() { engine::ContentLibrary::SetCurrent(nullptr); }
+    } current{library};
+    kelvo::ResourceProvider resources;
+    StaticDataProvider data{&resources};
+    std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
+    std::unique_ptr<ProgressService> progress;
+    std::vector<std::string> journal;
+};
+
+TEST_F(Progress, AFreshStoreReadsAsTheStartOfTheGame) {
+    ProgressService& p = Start();
+    EXPECT_TRUE(p.ChangeMoneyAllowed);
+    EXPECT_EQ(p.Money(), BigAmount::FromParts(3, 1));
+    EXPECT_EQ(p.Evidence(), 0);
+    EXPECT_EQ(p.Gems(), 0);
+    EXPECT_EQ(p.PlayerExp(), 0);
+    EXPECT_EQ(p.PlayerLevel(), 1);
+    EXPECT_EQ(p.LevelCount(), 1);
+    EXPECT_EQ(p.PlayerLevelUpReward(), 0);
+    for (const auto& [type, name] : engine::EnumNames<PoliceStationType>::entries) {
+        EXPECT_EQ(p.GetPoliceStationLevel(type), 0) << name;
+        EXPECT_EQ(p.GetPoliceStationStarsCount(type), 0) << name;
+    }
+    for (int id = 0; id < 20; ++id)
+        EXPECT_FALSE(p.GetDistrictUnlocked(id));
+    EXPECT_FALSE(p.GetCriminalArrested(Criminal()));
+    EXPECT_FALSE(p.GetCriminalUnlocked(Criminal()));
+    EXPECT_EQ(p.GetCurrentGameEventName(), "");
+    EXPECT_EQ(p.GetLevelGoalIndex(), 0);
+    EXPECT_EQ(p.GetLevelGoalCurrentValue(), 0.0f);
+    EXPECT_FALSE(p.GetCurrentLevelGoalCompleted());
+    EXPECT_EQ(p.GetCurrentPlayerLevelConfig().RequiredExp, 100);
+    EXPECT_FALSE(p.IsPlayerMaxLevel());
+    // Reading writes nothing.
+    EXPECT_FALSE(store->HasKey("Money"));
+    EXPECT_FALSE(store->HasKey("Playerlevel"));
+}
+
+TEST_F(Progress, ReadsWhatIsStoredUnderItsExactKeys) {
+    store->SetString("Money", "2.5e30");
+    store->SetInt("Evidence", 7);
+    store->SetInt("Gems", 11);
+    store->SetInt("PlayerExp", 120);
+    store->SetInt("Playerlevel", 2);
+    store->SetInt("PlayerLevel", 9);  // not the key: the level's has a lower-case l
+    store->SetInt("PlayerLevelUpReward", 5);
+    store->SetInt("LevelCount", 2);
+    store->SetInt("2PoliceStationLevel_Swat", 4);
+    store->SetInt("1PoliceStationLevel_Swat", 8);  // the other city's
+    ProgressService& p = Start();
+    Listen(p);
+    EXPECT_EQ(p.Money(), BigAmount::FromParts(2.5, 30));
+    EXPECT_EQ(p.Evidence(), 7);
+    EXPECT_EQ(p.Gems(), 11);
+    EXPECT_EQ(p.PlayerExp(), 120);
+    EXPECT_EQ(p.PlayerLevel(), 2);
+    EXPECT_EQ(p.PlayerLevelUpReward(), 5);
+    EXPECT_EQ(p.LevelCount(), 2);
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Swat), 4);
+    // Reading again raises nothing and leaves the money switch alone.
+    p.ChangeMoneyAllowed = false;
+    p.InitializeData();
+    EXPECT_FALSE(p.ChangeMoneyAllowed);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(Progress, MoneyIsStoredAsItsTextAndReadBack) {
+    struct Case {
+        BigAmount amount;
+        const char* text;
+    };
+    const Case cases[] = {
+        {BigAmount(250.0), "250"},
+        {BigAmount::Zero(), "0"},
+        {BigAmount::FromParts(1.5, 25), "1.5E+25"},
+        {BigAmount::FromParts(1.5, -9), "1.5E-9"},
+        {BigAmount::FromParts(4.25, 5000), "4.25E+5000"},
+        {BigAmount(123.456), "123.456"},
+    };
+    for (const Case& c : cases) {
+        Start().SetMoney(c.amount);
+        EXPECT_EQ(store->GetString("Money"), c.text);
+        EXPECT_EQ(Start().Money(), c.amount) << c.text;
+    }
+}
+
+TEST_F(Progress, MoneyChangesAreDroppedWhileRefused) {
+    ProgressService& p = Start();
+    Listen(p);
+    p.SetMoney(BigAmount(500.0));
+    p.ChangeMoneyAllowed = false;
+    p.SetMoney(BigAmount(900.0));
+    EXPECT_EQ(p.Money(), BigAmount(500.0));
+    EXPECT_EQ(store->GetString("Money"), "500");
+    p.ChangeMoneyAllowed = true;
+    p.SetMoney(BigAmount(40.0));
+    EXPECT_EQ(p.Money(), BigAmount(40.0));
+    EXPECT_THAT(journal, ElementsAre("money@1", "money@1"));
+}
+
+// Each writer has stored its value by the time its event is raised.
+TEST_F(Progress, WritersStoreBeforeTheyAnnounce) {
+    ProgressService& p = Start();
+    struct Case {
+        const char* event;
+        engine::Event<>& raised;
+        std::function<void()> write;
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        {"money", p.OnMoneyChanged, [&] { p.SetMoney(BigAmount(75.0)); },
+         [&] { return store->GetString("Money") == "75" && p.Money() == BigAmount(75.0); }},
+        {"evidence", p.OnEvidenceChanged, [&] { p.SetEvidence(3); },
+         [&] { return store->GetInt("Evidence") == 3 && p.Evidence() == 3; }},
+        {"gems", p.OnGemsChanged, [&] { p.SetGems(8); },
+         [&] { return store->GetInt("Gems") == 8 && p.Gems() == 8; }},
+        {"exp", p.OnPlayerExpChanged, [&] { p.IncreasePlayerExp(40); },
+         [&] { return store->GetInt("PlayerExp") == 40 && p.PlayerExp() == 40; }},
+        {"reward", p.OnPlayerLevelUpRewardChanged, [&] { p.SetPlayerLevelUpReward(6); },
+         [&] { return store->GetInt("PlayerLevelUpReward") == 6 && p.PlayerLevelUpReward() == 6; }},
+    };
+    for (const Case& c : cases) {
+        int seen = 0;
+        const auto token = c.raised.Add([&] {
+            EXPECT_TRUE(c.stored()) << c.event;
+            ++seen;
+        });
+        c.write();
+        EXPECT_EQ(seen, 1) << c.event;
+        c.raised.Remove(token);
+    }
+
+    p.OnPoliceStationLevelChanged.Add([&](PoliceStationType type) {
+        EXPECT_EQ(type, PoliceStationType::Jeep);
+        EXPECT_EQ(store->GetInt("1PoliceStationLevel_Jeep"), 2);
+        journal.push_back("station");
+    });
+    p.OnCriminalArrested.Add([&](CriminalData* criminal) {
+        EXPECT_EQ(criminal, Criminal());
+        EXPECT_TRUE(p.GetCriminalArrested(criminal));
+        journal.push_back("arrested");
+    });
+    p.SetPoliceStationLevel(PoliceStationType::Jeep, 2);
+    p.SetCriminalArrested(Criminal());
+    EXPECT_THAT(journal, ElementsAre("station", "arrested"));
+
+    // The level and the level count have no event.
+    Listen(p);
+    p.SetPlayerLevel(1);
+    p.IncreaseLevelCount();
+    EXPECT_THAT(journal, ElementsAre("station", "arrested"));
+    EXPECT_EQ(store->GetInt("Playerlevel"), 1);
+    EXPECT_EQ(store->GetInt("LevelCount"), 2);
+}
+
+TEST_F(Progress, CityProgressCarriesTheLevelNumberAsPrefix) {
+    ProgressService& p = Start();
+    CriminalData* criminal = Criminal();
+    const auto* upgrade =
+        resources.Load<ExtraMissionData>("ScriptableObjects/GlobalUpgrades/FasterCars");
+    const auto* event = resources.Load<GameEventData>("ScriptableObjects/GameEventData/StolenBike");
+    ASSERT_TRUE(criminal && upgrade && event);
+
+    p.SetPoliceStationLevel(PoliceStationType::Classic, 3);
+    p.SetPoliceStationStarsCount("Motorcycle", 2);
+    p.SetDistrictUnlocked(12);
+    p.SetUpgradePurchased(upgrade);
+    p.SetCriminalArrested(criminal);
+    p.SetCriminalUnlocked(criminal);
+    p.SetCurrentGameEvent(event);
+    p.SetLevelGoalIndex(4);
+    p.SetLevelGoalCurrentValue(2.5f);
+    p.SetCurrentLevelGoalCompleted(true);
+
+    EXPECT_EQ(store->GetInt("1PoliceStationLevel_Classic"), 3);
+    EXPECT_EQ(store->GetInt("1PoliceStationStarsCount_Motorcycle"), 2);
+    EXPECT_EQ(store->GetInt("1DistrictUnlocked_12"), 1);
+    EXPECT_EQ(store->GetInt("1GlobalUpgradePurchase_FasterCars"), 1);
+    EXPECT_EQ(store->GetInt("1CriminalArrested_Pickpocket"), 1);
+    EXPECT_EQ(store->GetInt("1CriminalUnlocked_Pickpocket"), 1);
+    EXPECT_EQ(store->GetString("1CurrentGameEvent"), "StolenBike");
+    EXPECT_EQ(store->GetInt("1LevelGoal"), 4);
+    EXPECT_EQ(store->GetFloat("1LevelGoalCurrentValue"), 2.5f);
+    EXPECT_EQ(store->GetInt("CurrentLevelGoalCompleted"), 1);
+
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic), 3);
+    EXPECT_EQ(p.GetPoliceStationStarsCount(PoliceStationType::Motorcycle), 2);
+    EXPECT_TRUE(p.GetDistrictUnlocked(12));
+    EXPECT_FALSE(p.GetDistrictUnlocked(1));
+    EXPECT_TRUE(p.GetUpgradePurchased(upgrade));
+    EXPECT_TRUE(p.GetCriminalArrested(criminal));
+    EXPECT_TRUE(p.GetCriminalUnlocked(criminal));
+    EXPECT_EQ(p.GetCurrentGameEventName(), "StolenBike");
+    EXPECT_EQ(p.GetLevelGoalIndex(), 4);
+    EXPECT_EQ(p.GetLevelGoalCurrentValue(), 2.5f);
+    EXPECT_TRUE(p.GetCurrentLevelGoalCompleted());
+
+    p.SetCurrentGameEvent(nullptr);
+    EXPECT_EQ(p.GetCurrentGameEventName(), "COMPLETED");
+    p.SetCurrentLevelGoalCompleted(false);
+    EXPECT_EQ(store->GetInt("CurrentLevelGoalCompleted", 7), 0);
+    // Flags are true for 1 alone.
+    store->SetInt("1DistrictUnlocked_5", 2);
+    store->SetInt("CurrentLevelGoalCompleted", 2);
+    EXPECT_FALSE(p.GetDistrictUnlocked(5));
+    EXPECT_FALSE(p.GetCurrentLevelGoalCompleted());
+    EXPECT_THROW(p.SetCriminalArrested(nullptr), std::invalid_argument);
+}
+
+TEST_F(Progress, LevelUpsComeOnePerCallInTheirOrder) {
+    ProgressService& p = Start();
+    Listen(p);
+    engine::LogCapture log;
+    p.IncreasePlayerExp(300);
+    EXPECT_EQ(p.PlayerLevel(), 2);
+    EXPECT_EQ(p.PlayerExp(), 300);
+    EXPECT_EQ(p.PlayerLevelUpReward(), 5);
+    EXPECT_EQ(store->GetInt("PlayerLevelUpReward"), 5);
+    EXPECT_EQ(store->GetInt("Playerlevel"), 2);
+    // The reward is announced while the level still reads 1.
+    EXPECT_THAT(journal, ElementsAre("reward@1", "level@2", "exp@2"));
+    EXPECT_THAT(log.Texts(), ElementsAre("value: 5 \n inPrefs: 5"));
+
+    journal.clear();
+    p.IncreasePlayerExp(0);
+    EXPECT_EQ(p.PlayerLevel(), 3);
+    EXPECT_EQ(p.PlayerLevelUpReward(), 12);
+    EXPECT_THAT(journal, ElementsAre("reward@2", "level@3", "exp@3"));
+
+    // Past the last level of the table.
+    journal.clear();
+    EXPECT_TRUE(p.IsPlayerMaxLevel());
+    EXPECT_EQ(p.GetCurrentPlayerLevelProgress(), 1.0f);
+    EXPECT_EQ(p.GetCurrentPlayerLevelConfig().RequiredExp, 250);
+    p.IncreasePlayerExp(1000);
+    p.UpdatePlayerLevel();
+    EXPECT_EQ(p.PlayerLevel(), 3);
+    EXPECT_EQ(p.PlayerExp(), 1300);
+    EXPECT_THAT(journal, ElementsAre("exp@3"));
+}
+
+TEST_F(Progress, ProgressTowardsTheNextLevel) {
+    struct Case {
+        int level;
+        int exp;
+        float progress;
+    };
+    const Case cases[] = {
+        {1, 0, 0.0f}, {1, 50, 0.5f}, {2, 175, 0.5f}, {2, 100, 0.0f}, {3, 10, 1.0f}};
+    for (const Case& c : cases) {
+        store->SetInt("Playerlevel", c.level);
+        store->SetInt("PlayerExp", c.exp);
+        EXPECT_FLOAT_EQ(Start().GetCurrentPlayerLevelProgress(), c.progress)
+            << "level " << c.level << ", " << c.exp << " exp";
+    }
+}
+
+TEST_F(Progress, TravelResetsMoneyAndEvidenceAndStartsFreshCityKeys) {
+    ProgressService& p = Start();
+    p.SetMoney(BigAmount(5000.0));
+    p.SetEvidence(9);
+    p.SetGems(4);
+    p.IncreasePlayerExp(120);
+    p.SetPoliceStationLevel(PoliceStationType::Classic, 6);
+    p.SetCurrentLevelGoalCompleted(true);
+    Listen(p);
+
+    p.ResetLevelProgress();
+    EXPECT_EQ(p.LevelCount(), 1);
+    p.IncreaseLevelCount();
+
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(p.Money(), BigAmount(30.0));
+    EXPECT_EQ(p.Evidence(), 0);
+    EXPECT_FALSE(store->HasKey("Money"));
+    EXPECT_FALSE(store->HasKey("Evidence"));
+    EXPECT_EQ(p.Gems(), 4);
+    EXPECT_EQ(p.PlayerExp(), 120);
+    EXPECT_EQ(p.PlayerLevel(), 2);
+    EXPECT_EQ(p.PlayerLevelUpReward(), 5);
+    EXPECT_EQ(p.LevelCount(), 2);
+    EXPECT_EQ(store->GetInt("LevelCount"), 2);
+    // The old city's keys stay, unread; the goal flag has no prefix and stays.
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic), 0);
+    EXPECT_EQ(store->GetInt("1PoliceStationLevel_Classic"), 6);
+    EXPECT_TRUE(p.GetCurrentLevelGoalCompleted());
+    p.SetPoliceStationLevel(PoliceStationType::Classic, 1);
+    EXPECT_EQ(store->GetInt("2PoliceStationLevel_Classic"), 1);
+}
+
+// A money text the game did not write is kept aside, never overwritten, and the game goes on.
+TEST_F(Progress, UnreadableMoneyIsKeptAsideAndMoneyStartsAtThirty) {
+    store->SetString("Money", "12,5");
+    engine::LogCapture log;
+    ProgressService& p = Start();
+    EXPECT_EQ(p.Money(), BigAmount(30.0));
+    EXPECT_EQ(store->GetString("Money.unreadable"), "12,5");
+    EXPECT_FALSE(store->HasKey("Money"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_THAT(log.Lines()[0].text, HasSubstr("\"12,5\""));
+    EXPECT_THAT(log.Lines()[0].text, HasSubstr("\"Money.unreadable\""));
+    EXPECT_THAT(log.Lines()[0].text, HasSubstr("Invalid argument: 12,5"));
+
+    // Started again: nothing more to move, nothing lost.
+    log.Clear();
+    EXPECT_EQ(Start().Money(), BigAmount(30.0));
+    EXPECT_TRUE(log.Lines().empty());
+
+    // A second bad text goes beside the first.
+    store->SetString("Money", "lots");
+    ProgressService& again = Start();
+    EXPECT_EQ(again.Money(), BigAmount(30.0));
+    EXPECT_EQ(store->GetString("Money.unreadable"), "12,5");
+    EXPECT_EQ(store->GetString("Money.unreadable.2"), "lots");
+    again.SetMoney(BigAmount(45.0));
+    EXPECT_EQ(Start().Money(), BigAmount(45.0));
+}
+
+// Levels below 1 cannot index the level table or prefix keys; they are reported and read as 1.
+TEST_F(Progress, LevelNumbersBelowOneAreReportedAndReadAsOne) {
+    store->SetInt("Playerlevel", 0);
+    store->SetInt("LevelCount", -2);
+    engine::LogCapture log;
+    ProgressService& p = Start();
+    EXPECT_EQ(p.PlayerLevel(), 1);
+    EXPECT_EQ(p.LevelCount(), 1);
+    EXPECT_EQ(log.Lines().size(), 2u);
+    p.IncreasePlayerExp(100);
+    EXPECT_EQ(p.PlayerLevel(), 2);
+    p.SetDistrictUnlocked(3);
+    EXPECT_EQ(store->GetInt("1DistrictUnlocked_3"), 1);
+}
+
+TEST_F(Progress, WithoutALevelTableNoLevelIsGained) {
+    ProgressService p(nullptr, *store);
+    p.IncreasePlayerExp(10000);
+    EXPECT_EQ(p.PlayerLevel(), 1);
+    EXPECT_TRUE(p.IsPlayerMaxLevel());
+    EXPECT_EQ(p.GetCurrentPlayerLevelProgress(), 1.0f);
+    try {
+        p.GetCurrentPlayerLevelConfig();
+        ADD_FAILURE() << "no table, yet an entry";
+    } catch (const std::logic_error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("ScriptableObjects/PlayerExpConfig"));
+    }
+}
+
+// What the service writes is on disk at once: a store opened afresh reads it all.
+TEST_F(Progress, ProgressOutlivesTheStoreOnDisk) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "siren-progress-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path file = std::filesystem::path(folder) / "progress.db";
+    {
+        auto disk = engine::KeyValueStore::Open(file);
+        ProgressService p(&data, *disk);
+        p.SetMoney(BigAmount::FromParts(7.125, 42));
+        p.SetGems(3);
+        p.IncreasePlayerExp(100);
+        p.SetDistrictUnlocked(2);
+    }
+    {
+        auto disk = engine::KeyValueStore::Open(file);
+        ProgressService p(&data, *disk);
+        EXPECT_EQ(p.Money(), BigAmount::FromParts(7.125, 42));
+        EXPECT_EQ(p.Gems(), 3);
+        EXPECT_EQ(p.PlayerLevel(), 2);
+        EXPECT_TRUE(p.GetDistrictUnlocked(2));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace game

@@ -19,6 +19,8 @@ endif
 
 BIN := $(BUILD_DIR)/src/app/siren-city
 ARGS ?=
+# PEERS=0 leaves out the side-by-side timing of peer libraries in `make bench`.
+PEERS ?= 1
 
 .PHONY: deps configure build run test bench format clean
 
@@ -39,8 +41,11 @@ test: build
 
 bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target siren_bench
+	@cmake --build build-bench -j $(JOBS) --target siren_bench big_amount_bench_values
 	build-bench/bench/siren_bench $(BENCH_ARGS)
+ifneq ($(PEERS),0)
+	@bash bench/peers/run.sh build-bench
+endif
 
 format:
 	@find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -130,6 +131,25 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// value / 10^(n-1) for 16 to 18 digits, correctly rounded, through long double where it has
+// the digits for it: value and the power are exact there, the quotient is rounded once to 64
+// bits and once more to a double, which goes wrong only when the first rounding lands exactly
+// halfway between two doubles. False then, and where long double is no wider than double.
+bool LongDoubleDivision(std::uint64_t value, int n, double& out) {
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        return false;
+    } else {
+        const long double quotient = static_cast<long double>(value) / kPow10Low[n - 1];
+        out = static_cast<double>(quotient);
+        // Half a unit in the last place of `out`, a power of two made from its exponent bits.
+        const std::uint64_t exponentBits = std::bit_cast<std::uint64_t>(out) & (0x7ffULL << 52);
+        const double halfUnit = std::bit_cast<double>(exponentBits - (53ULL << 52));
+        // (Or a quarter, where `out` rounded up to the next power of two.)
+        const long double off = std::fabs(quotient - static_cast<long double>(out));
+        return off != halfUnit && off != halfUnit / 2;
+    }
+}
+
 // Reads "[-]d+[.d+]" and, with `withExponent`, an optional "E[+|-]d+" after it; the whole text
 // must be that form. Gives the amount with `extraExponent` added to its exponent.
 bool ReadDecimal(std::string_view text, bool withExponent, std::int64_t extraExponent,
@@ -139,13 +159,22 @@ bool ReadDecimal(std::string_view text, bool withExponent, std::int64_t extraExp
     const bool negative = p != end && *p == '-';
     if (negative)
         ++p;
+    // The first 18 significant digits as a number, while scanning.
+    std::uint64_t value = 0;
+    int taken = 0;
+    auto take = [&](char c) {
+        if (taken < 18) {
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+            ++taken;
+        }
+    };
     const char* const integerStart = p;
     while (p != end && *p == '0')
         ++p;
     // Significant digits run from the first non-zero one to the last digit.
     const char* first = p;
-    while (p != end && IsDigit(*p))
-        ++p;
+    for (; p != end && IsDigit(*p); ++p)
+        take(*p);
     if (p == integerStart)
         return false;
     const std::int64_t integerDigits = p - first;
@@ -160,8 +189,8 @@ bool ReadDecimal(std::string_view text, bool withExponent, std::int64_t extraExp
             leadingZeros = p - fractionStart;
             first = p;
         }
-        while (p != end && IsDigit(*p))
-            ++p;
+        for (; p != end && IsDigit(*p); ++p)
+            take(*p);
         if (p == fractionStart)
             return false;
     }
@@ -198,14 +227,10 @@ bool ReadDecimal(std::string_view text, bool withExponent, std::int64_t extraExp
     }
     double mantissa;
     if (significant <= 15) {
-        std::uint64_t value = 0;
-        for (const char* c = first; c != digitsEnd; ++c) {
-            if (c != pointAt)
-                value = value * 10 + static_cast<std::uint64_t>(*c - '0');
-        }
         // Both exact, so the quotient is the correctly rounded mantissa.
         mantissa = static_cast<double>(value) / kPow10[significant - 1];
-    } else {
+    } else if (significant > 18 ||
+               !LongDoubleDivision(value, static_cast<int>(significant), mantissa)) {
         // The significant digits as d...de-(n-1), read by the library's exact reader; on the
         // stack unless the text is unusually long.
         std::array<char, 64> local;
@@ -240,11 +265,39 @@ bool ReadInt64(std::string_view text, std::int64_t& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// "00" to "99", for writing two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `n` digits of `value` (which has exactly n) at out[0..n).
+void WriteDigits(std::uint64_t value, int n, char* out) {
+    // Two halves of up to 8 and 9 digits, worked out side by side in 32-bit arithmetic.
+    auto pairs = [](std::uint32_t v, char* end, int digits) {
+        for (; digits >= 2; digits -= 2) {
+            const std::uint32_t pair = v % 100;
+            v /= 100;
+            end -= 2;
+            std::memcpy(end, kDigitPairs + 2 * pair, 2);
+        }
+        if (digits == 1)
+            end[-1] = static_cast<char>('0' + v);
+    };
+    if (n > 8) {
+        pairs(static_cast<std::uint32_t>(value % 100000000), out + n, 8);
+        pairs(static_cast<std::uint32_t>(value / 100000000), out + n - 8, n - 8);
+    } else {
+        pairs(static_cast<std::uint32_t>(value), out + n, n);
+    }
+}
+
 // The shortest digits d1 d2 ... dn of a mantissa 1 ≤ m < 10 that read back as m, into `out`;
 // returns n. Exact integer arithmetic: m is f × 2^-s with a 53-bit f, so for each length n the
 // nearest n-digit decimal is round(f × 10^(n-1) / 2^s), and it reads back as m when it lies
-// strictly inside m's rounding interval, (f ± 1/2) × 2^-s. Whether some n-digit decimal does
-// only grows with n, so the shortest is found by bisection; 17 digits always do.
+// strictly inside m's rounding interval, (f ± 1/2) × 2^-s. That interval is narrower than the
+// steps of 15 digits, so one 15-digit decimal at most lies in it, and when one does, it is the
+// shortest with its trailing zeros dropped; else 16 digits, else 17, which always do.
 int ShortestDigits(double m, char* out) {
     __extension__ typedef unsigned __int128 Wide;
     static constexpr std::uint64_t kPowers[] = {
@@ -283,19 +336,26 @@ int ShortestDigits(double m, char* out) {
         const Wide at = Wide(c) << (s + 1);
         return at > Wide(2 * f - 1) * kPowers[n - 1] && at < Wide(2 * f + 1) * kPowers[n - 1];
     };
-    int low = 1, high = 17;
-    std::uint64_t best = nearest(17);
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        const std::uint64_t c = nearest(middle);
-        if (readsBack(middle, c)) {
-            high = middle;
-            best = c;
-        } else {
-            low = middle + 1;
+    int n = 15;
+    std::uint64_t c = nearest(15);
+    if (readsBack(15, c)) {
+        // Up to 14 trailing zeros, dropped in steps of 8, 4, 2 and 1.
+        for (int step : {8, 4, 2, 1}) {
+            if (c % kPowers[step] == 0) {
+                c /= kPowers[step];
+                n -= step;
+            }
+        }
+    } else {
+        n = 16;
+        c = nearest(16);
+        if (!readsBack(16, c)) {
+            n = 17;
+            c = nearest(17);
         }
     }
-    return static_cast<int>(std::to_chars(out, out + 17, best).ptr - out);
+    WriteDigits(c, n, out);
+    return n;
 }
 
 }  // namespace
@@ -538,9 +598,10 @@ std::size_t BigAmount::WriteText(std::span<char, kMaxTextLength> out) const {
 }
 
 std::string BigAmount::ToString() const {
-    std::array<char, kMaxTextLength> buffer;
-    const std::size_t length = WriteText(buffer);
-    return std::string(buffer.data(), length);
+    // Written in place: one allocation, no copy.
+    std::string text(kMaxTextLength - 1, '\0');
+    text.resize(WriteText(std::span<char, kMaxTextLength>(text.data(), kMaxTextLength)));
+    return text;
 }
 
 BigAmount BigAmount::FromText(std::string_view text) {

@@ -446,6 +446,33 @@ TEST(BigAmount, ReadsStoredText) {
     EXPECT_TRUE(BigAmount::FromText("NaN").IsNaN());
 }
 
+// Mantissas of 16 to 20 digits, many of them a hair from halfway between two doubles, read as
+// the library's correctly rounding reader reads them.
+TEST(BigAmount, ReadsLongMantissasCorrectlyRounded) {
+    std::mt19937_64 random(23);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> digits(16, 20);
+    for (int i = 0; i < 200000; ++i) {
+        const double m = mantissa(random);
+        long double target = m;
+        if (i % 2 == 0)  // halfway to the next double, exactly, in long double
+            target = (static_cast<long double>(m) + std::nextafter(m, 10.0)) / 2;
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, target,
+                                       std::chars_format::scientific, digits(random) - 1)
+                             .ptr;
+        const std::string_view written(text, static_cast<std::size_t>(end - text));
+        const std::string_view digitsOnly = written.substr(0, written.find('e'));
+        double expected;
+        std::from_chars(digitsOnly.data(), digitsOnly.data() + digitsOnly.size(), expected);
+        if (expected >= 10.0)
+            continue;
+        const BigAmount got = BigAmount::FromText(digitsOnly);
+        ASSERT_EQ(got.Mantissa(), expected) << digitsOnly;
+        ASSERT_EQ(got.Exponent(), 0) << digitsOnly;
+    }
+}
+
 TEST(BigAmount, RefusesTextThatIsNotWhollyANumber) {
     const std::string texts[] = {
         "",

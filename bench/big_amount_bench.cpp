@@ -1,7 +1,7 @@
 // Amount arithmetic and its stored text, on the fixed value set of big_amount_values.h. Each
-// benchmark walks all 512 cases per iteration; "per_op" is the time of one operation.
-// Budgets per operation: add 6 ns, subtract 6 ns, multiply 4 ns, divide 6 ns, compare 2 ns,
-// integer power 25 ns, writing the stored text 80 ns, reading it 80 ns.
+// benchmark walks all 512 cases (the text ones all 32768 texts) per iteration; "per_op" is the time
+// of one operation. Budgets per operation: add 6 ns, subtract 6 ns, multiply 4 ns, divide 6 ns,
+// compare 2 ns, integer power 25 ns, writing the stored text 80 ns, reading it 80 ns.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::uint64_t kSeed = 20240611;
 constexpr std::size_t kCount = 512;  // 16 KB of operands: stays in the first-level cache
+// Texts are many and all different: over a few hundred values repeated, a runtime that caches
+// the text of recent numbers (node does) would be timed on its cache, not on writing digits.
+constexpr std::size_t kTextCount = 32768;
 
 class SplitMix64 {
 public:
@@ -53,8 +56,8 @@ std::vector<AmountCase> AmountCases() {
 std::vector<game::BigAmount> TextAmounts() {
     SplitMix64 random(kSeed + 1);
     std::vector<game::BigAmount> amounts;
-    amounts.reserve(kCount);
-    for (std::size_t i = 0; i < kCount; ++i) {
+    amounts.reserve(kTextCount);
+    for (std::size_t i = 0; i < kTextCount; ++i) {
         // Half in the plain form (exponents 0 to 20), half beyond it (21 to 300).
         const auto e = static_cast<std::int64_t>(i % 2 ? random.Below(21) : 21 + random.Below(280));
         amounts.push_back(game::BigAmount::FromParts(Mantissa(random), e));

@@ -24,7 +24,8 @@ struct AmountCase {
 // to 300 on bases between 1 and 2 (the growth factors of prices).
 std::vector<AmountCase> AmountCases();
 
-// Stored texts of amounts across the exponent range the game meets, plain and exponent forms.
+// Stored texts of amounts across the exponent range the game meets, plain and exponent forms;
+// many more than the cases, all different.
 std::vector<game::BigAmount> TextAmounts();
 
 }  // namespace bench

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/prefs/key_value_store.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,22 +21,10 @@ namespace fs = std::filesystem;
 
 constexpr int kKeys = 200;
 
-class TempFolder {
+// Each store gets a folder of its own.
+class TempFolder : public siren::testing::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "siren-kv-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temp folder");
-        _path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    fs::path operator/(std::string_view name) const { return _path / name; }
-
-private:
-    fs::path _path;
+    TempFolder() : siren::testing::TempFolder("siren-kv-bench") {}
 };
 
 std::vector<std::string> Keys() {

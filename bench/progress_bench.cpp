@@ -15,27 +15,16 @@
 #include "big_amount_values.h"
 #include "engine/prefs/key_value_store.h"
 #include "game/data/progress_service.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
+// Each store gets a folder of its own.
+class TempFolder : public siren::testing::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "siren-progress-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temp folder");
-        _path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    fs::path operator/(std::string_view name) const { return _path / name; }
-
-private:
-    fs::path _path;
+    TempFolder() : siren::testing::TempFolder("siren-progress-bench") {}
 };
 
 void BM_ProgressService_SetMoney(benchmark::State& state) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 #ifndef STORE_WRITER_PATH
 #error "STORE_WRITER_PATH must name the store_writer program"
@@ -44,27 +45,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-class TempFolder {
+// Each store gets a folder of its own.
+class TempFolder : public siren::testing::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "siren-kv-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temp folder");
-        _path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    fs::path operator/(std::string_view name) const { return _path / name; }
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
+    TempFolder() : siren::testing::TempFolder("siren-kv") {}
 };
 
 std::string ReadBytes(const fs::path& file) {

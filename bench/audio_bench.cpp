@@ -12,6 +12,7 @@
 #include "framework/services/audio_player.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/resource_provider.h"
+#include "support/app_classes.h"
 
 namespace {
 
@@ -19,21 +20,11 @@ using namespace kelvo;
 
 constexpr int kKinds = 12;
 
-engine::ClassRegistry& Classes() {
-    static engine::ClassRegistry registry = [] {
-        engine::ClassRegistry r;
-        engine::RegisterEngineClasses(r);
-        RegisterFrameworkClasses(r);
-        return r;
-    }();
-    return registry;
-}
-
 // Each iteration starts all twelve kinds in one frame, each one not yet played in it, and is
 // timed alone; then the sounds are stopped and a frame (untimed) takes the sources back, so
 // the pool never grows. The time is the burst's divided by twelve.
 void BM_PlayAKindNotYetPlayedThisFrame(benchmark::State& state) {
-    engine::ContentLibrary library(SIREN_ASSETS_DIR, Classes());
+    engine::ContentLibrary library(SIREN_ASSETS_DIR, siren::testing::AppClasses());
     engine::ContentLibrary::SetCurrent(&library);
     {
         engine::Engine engine;

@@ -15,25 +15,16 @@
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
 #include "framework/services/world_ui_service.h"
+#include "support/app_classes.h"
 
 namespace {
 
 using namespace engine;
 
-const ClassRegistry& Classes() {
-    static const ClassRegistry registry = [] {
-        ClassRegistry r;
-        RegisterEngineClasses(r);
-        kelvo::RegisterFrameworkClasses(r);
-        return r;
-    }();
-    return registry;
-}
-
 // A frame of the engine with `state.range(0)` elements on the shipped world UI canvas, spread
 // over the layers, each over a target of its own scattered over the city.
 void BM_FrameFollowingWorldUIElements(benchmark::State& state) {
-    ContentLibrary library(SIREN_ASSETS_DIR, Classes());
+    ContentLibrary library(SIREN_ASSETS_DIR, siren::testing::AppClasses());
     ContentLibrary::SetCurrent(&library);
     {
         Engine engine;

@@ -17,6 +17,7 @@
 #include "framework/components/look_at.h"
 #include "framework/components/switch_button.h"
 #include "framework/framework_classes.h"
+#include "support/app_classes.h"
 
 namespace kelvo {
 namespace {
@@ -49,7 +50,7 @@ protected:
     ComponentContent()
         : root(std::filesystem::temp_directory_path() /
                ("siren-components-" + std::to_string(::getpid()))),
-          library((std::filesystem::remove_all(root), root), Classes()) {
+          library((std::filesystem::remove_all(root), root), siren::testing::AppClasses()) {
         Write("Sprites/arrow.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
         Write("Resources/Sprites/Arrow.json",
               R"({"class": "Sprite", "fields": {"File": "Sprites/arrow.svg"}})");
@@ -63,16 +64,6 @@ protected:
         std::filesystem::create_directories((root / relative).parent_path());
         std::ofstream(root / relative, std::ios::binary) << text;
     }
-    static engine::ClassRegistry& Classes() {
-        static engine::ClassRegistry registry = [] {
-            engine::ClassRegistry r;
-            engine::RegisterEngineClasses(r);
-            RegisterFrameworkClasses(r);
-            return r;
-        }();
-        return registry;
-    }
-
     std::filesystem::path root;
     engine::ContentLibrary library;
     engine::testing::TestWorld world;

@@ -19,6 +19,8 @@
 #include "framework/framework_classes.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/resource_provider.h"
+#include "support/app_classes.h"
+#include "support/test_game.h"
 
 namespace kelvo {
 namespace {
@@ -28,16 +30,6 @@ using engine::Ref;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using Kind = AudioDataType;
-
-engine::ClassRegistry& Classes() {
-    static engine::ClassRegistry registry = [] {
-        engine::ClassRegistry r;
-        engine::RegisterEngineClasses(r);
-        RegisterFrameworkClasses(r);
-        return r;
-    }();
-    return registry;
-}
 
 // Every root object of that name in the loaded scenes, the kept ones included.
 std::vector<GameObject*> RootsNamed(std::string_view name) {
@@ -58,7 +50,7 @@ std::vector<GameObject*> RootsNamed(std::string_view name) {
 class Audio : public ::testing::Test {
 protected:
     explicit Audio(const std::string& content = SIREN_TEST_DATA_DIR "/audio_player")
-        : library(content, Classes()) {
+        : library(content, siren::testing::AppClasses()) {
         engine::ContentLibrary::SetCurrent(&library);
         runner = &GameObject::Create("Runner").AddComponent<CoroutineRunner>();
         runner->Construct();
@@ -266,16 +258,7 @@ TEST_F(Audio, WithItsRoutineStoppedFromOutsideThePlayerCatchesUpAtTheNextSound) 
     EXPECT_TRUE(IsOut(again)) << "the playing one stays out";
 }
 
-class TestGame : public IGame {
-public:
-    explicit TestGame(IDependencyContainer* container) : _container(container) {}
-    IDependencyContainer* DependencyContainer() const override { return _container; }
-    IGameStateMachine* GameStateMachine() const override { return nullptr; }
-    void LoadCurrentLevel() override {}
-
-private:
-    IDependencyContainer* _container;
-};
+using siren::testing::TestGame;
 
 TEST_F(Audio, RegisteringInTwoScenesKeepsOnePlayerAndGivesItAFreshPoolEachTime) {
     DependencyContainer container;

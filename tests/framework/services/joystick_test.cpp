@@ -10,6 +10,7 @@
 #include "framework/container/dependency_container.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
+#include "support/app_classes.h"
 
 namespace kelvo {
 namespace {
@@ -20,7 +21,7 @@ using engine::Vector2;
 // tilt at 110 canvas units (pixels here: the canvas is at scale 1), a dead zone of 0.1.
 class Stick : public ::testing::Test {
 protected:
-    Stick() : library(SIREN_ASSETS_DIR, Classes()) {
+    Stick() : library(SIREN_ASSETS_DIR, siren::testing::AppClasses()) {
         engine::ContentLibrary::SetCurrent(&library);
         container.RegisterSingle<IResourceProvider>(&resources);
         container.RegisterSingle<IJoystickService, JoystickService>();
@@ -29,15 +30,6 @@ protected:
         service->OnInputStop.Add([this] { ++stops; });
     }
     ~Stick() override { engine::ContentLibrary::SetCurrent(nullptr); }
-    static const engine::ClassRegistry& Classes() {
-        static const engine::ClassRegistry registry = [] {
-            engine::ClassRegistry r;
-            engine::RegisterEngineClasses(r);
-            RegisterFrameworkClasses(r);
-            return r;
-        }();
-        return registry;
-    }
     void Frame() { world.RunFrames(1); }
 
     engine::testing::TestWorld world;

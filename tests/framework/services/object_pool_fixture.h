@@ -9,6 +9,7 @@
 #include "framework/container/dependency_container.h"
 #include "framework/framework_classes.h"
 #include "framework/services/object_pool.h"
+#include "support/test_game.h"
 
 namespace kelvo::testing {
 
@@ -43,17 +44,7 @@ private:
     void Note(const char* what) { journal.push_back(what); }
 };
 
-// A game root with nothing but its container.
-class TestGame : public IGame {
-public:
-    explicit TestGame(IDependencyContainer* container) : _container(container) {}
-    IDependencyContainer* DependencyContainer() const override { return _container; }
-    IGameStateMachine* GameStateMachine() const override { return nullptr; }
-    void LoadCurrentLevel() override {}
-
-private:
-    IDependencyContainer* _container;
-};
+using siren::testing::TestGame;
 
 // A fresh engine over the test content in tests/data/object_pools, with a game whose container
 // has a Clock.

@@ -18,6 +18,7 @@
 #include "engine/ui/ui_event_system.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
+#include "support/app_classes.h"
 
 namespace kelvo {
 namespace {
@@ -37,8 +38,7 @@ public:
 const engine::ClassRegistry& Classes() {
     static const engine::ClassRegistry registry = [] {
         engine::ClassRegistry r;
-        engine::RegisterEngineClasses(r);
-        RegisterFrameworkClasses(r);
+        siren::testing::RegisterAppClasses(r);
         r.AddComponent<Badge>("Badge");
         return r;
     }();

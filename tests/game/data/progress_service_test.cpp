@@ -19,23 +19,13 @@
 #include "framework/services/resource_provider.h"
 #include "game/data/data_classes.h"
 #include "game/data/extra_mission_data.h"
+#include "support/app_classes.h"
 
 namespace game {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-engine::ClassRegistry& AppClasses() {
-    static engine::ClassRegistry registry = [] {
-        engine::ClassRegistry r;
-        engine::RegisterEngineClasses(r);
-        kelvo::RegisterFrameworkClasses(r);
-        RegisterGameDataClasses(r);
-        return r;
-    }();
-    return registry;
-}
 
 // Static data with a two-level table (100 and 250 experience, rewards 5 and 7), a criminal,
 // a game event, and an asset standing in for a global upgrade.
@@ -72,7 +62,7 @@ protected:
 
     engine::testing::TestWorld world;
     engine::ContentLibrary library{std::filesystem::path(SIREN_TEST_DATA_DIR) / "progress",
-                                   AppClasses()};
+                                   siren::testing::AppClasses()};
     // Current while the fixture lives, before the static data loads through it.
     struct Current {
         explicit Current(engine::ContentLibrary& library) {

@@ -17,28 +17,18 @@
 #include "framework/framework_classes.h"
 #include "game/data/data_classes.h"
 #include "game/data/game_constants.h"
+#include "support/app_classes.h"
 
 namespace game {
 namespace {
 
 using ::testing::HasSubstr;
 
-// The classes the app reads content with.
-engine::ClassRegistry& AppClasses() {
-    static engine::ClassRegistry registry = [] {
-        engine::ClassRegistry r;
-        engine::RegisterEngineClasses(r);
-        kelvo::RegisterFrameworkClasses(r);
-        RegisterGameDataClasses(r);
-        return r;
-    }();
-    return registry;
-}
-
 // A content folder made current for the resource provider while the fixture lives.
 class ContentFolder {
 public:
-    explicit ContentFolder(const std::filesystem::path& root) : library(root, AppClasses()) {
+    explicit ContentFolder(const std::filesystem::path& root)
+        : library(root, siren::testing::AppClasses()) {
         engine::ContentLibrary::SetCurrent(&library);
     }
     ~ContentFolder() { engine::ContentLibrary::SetCurrent(nullptr); }

@@ -10,11 +10,14 @@ namespace game {
 
 namespace {
 
-// The three significant digits of a magnitude in [1, 10), as an integer from 100 to 1000,
-// rounded from the exact value of the double with ties to even (the rounding of the general
-// number format). 1000 means the digits carried into the next power of ten.
-std::int64_t ThreeDigits(double magnitude) {
-    const double scaled = magnitude * 100.0;
+constexpr double kPow10[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+
+// The three significant digits of a value v with 10^p ≤ v < 10^(p+1), given `toDigits` =
+// 10^(2-p), as an integer from 100 to 1000, rounded from the exact value of the double with ties
+// to even (the rounding of the general number format). 1000 means the digits carried into the
+// next power of ten.
+std::int64_t ThreeDigits(double v, double toDigits) {
+    const double scaled = v * toDigits;
     // Adding and taking away 2^52 rounds to a whole number with ties to even, without a branch
     // or a library call.
     const double rounded = (scaled + 0x1p52) - 0x1p52;
@@ -22,7 +25,7 @@ std::int64_t ThreeDigits(double magnitude) {
     if (std::fabs(rounded - scaled) == 0.5) [[unlikely]] {
         // The product may have been rounded onto the half: its rounding error tells which way
         // the exact value lies, and only an exact half goes to the even neighbour.
-        const double error = std::fma(magnitude, 100.0, -scaled);
+        const double error = std::fma(v, toDigits, -scaled);
         if (error != 0.0)
             digits = static_cast<std::int64_t>(error > 0.0 ? scaled + 0.5 : scaled - 0.5);
     }
@@ -157,19 +160,25 @@ std::string ShortText(bool negative, const ShortDigits& shown, std::size_t index
         return "0";
     const double magnitude = std::fabs(mantissa);
     assert(magnitude >= 1.0 && magnitude < 10.0);
-    std::int64_t digits = ThreeDigits(magnitude);
 
-    // Rounded up to the next power of ten, the suffix stays (999.6K shows as 1E+03K). Amounts
-    // below 1 have no suffix and show their own value; that is what e / 3 and e mod 3 give
-    // from 0.01 to 1, carried on to every smaller amount.
+    // The digits are those of the double v = m × 10^(e mod 3). Rounded up to the next power of
+    // ten, the suffix stays (999.6K shows as 1E+03K). Amounts below 1 have no suffix and show
+    // their own value; that is what e / 3 and e mod 3 give from 0.01 to 1, carried on to every
+    // smaller amount.
     constexpr auto& prefixes = BigAmountAbbreviation::prefixes;
     std::int64_t power = exponent;
     std::size_t index = 0;
+    std::int64_t digits = 0;
     if (exponent >= 0) {
         power = exponent % 3;
         index = static_cast<std::size_t>(exponent / 3);
         if (index >= prefixes.size())
             index = prefixes.size() - 1;
+        digits = ThreeDigits(magnitude * kPow10[power], kPow10[2 - power]);
+    } else if (exponent >= -2) {
+        digits = ThreeDigits(magnitude / kPow10[-exponent], kPow10[2 - exponent]);
+    } else {
+        digits = ThreeDigits(magnitude, kPow10[2]);
     }
     if (digits == 1000) {
         digits = 100;
@@ -195,13 +204,13 @@ std::string BigAmountAbbreviation::GetRepresentation(const BigAmount& num) {
     const double magnitude = std::fabs(mantissa);
     // Also false for zero, the infinities and not-a-number.
     if (magnitude >= 1.0 && magnitude < 10.0 && exponent >= 0) [[likely]] {
-        const std::int64_t digits = ThreeDigits(magnitude);
+        // Amounts of 1 and more show the double m × 10^(e mod 3) with the suffix of e / 3, the
+        // last one from 10^33 on.
+        const auto e = static_cast<std::uint64_t>(exponent);
+        const std::size_t r = e % 3;
+        const std::int64_t digits = ThreeDigits(magnitude * kPow10[r], kPow10[2 - r]);
         if (std::endian::native == std::endian::little && digits < 1000) [[likely]] {
-            // Amounts of 1 and more show m × 10^(e mod 3) with the suffix of e / 3, the last
-            // one from 10^33 on.
-            const auto e = static_cast<std::uint64_t>(exponent);
-            const ShortDigits& shown =
-                kShortDigits[static_cast<std::size_t>(digits - 100) * 3 + e % 3];
+            const ShortDigits& shown = kShortDigits[static_cast<std::size_t>(digits - 100) * 3 + r];
             // min(e / 3, 11) in plain arithmetic: amounts on both sides of the last suffix are
             // common, so a branch here would often guess wrong.
             const auto third = static_cast<std::int64_t>(e / 3);

@@ -78,6 +78,13 @@ TEST(BigAmountAbbreviation, RoundsToNearestWithTiesToEvenAndKeepsTheSuffixOnACar
         {1.165, 1, "11.7"},
         {1.005, 0, "1"},  // the double is just below 1.005
         {1.0050000000000001, 0, "1.01"},
+        // The digits are those of the double v = m × 10^(e mod 3), which may land on a half the
+        // mantissa was not on: 1.055 × 100 is exactly 105.5, 1.075 × 10 is 10.75, 1.165 × 100
+        // is 116.5 (even: 116).
+        {1.055, 5, "106K"},
+        {1.075, 4, "10.8K"},
+        {1.165, 5, "116K"},
+        {1.125, -1, "0.113"},  // 1.125 / 10 is just above 0.1125
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Show(c.mantissa, c.exponent), c.text) << c.mantissa << "e" << c.exponent;

@@ -77,7 +77,8 @@ void DependencyContainer::RemoveSingle(TypeKey key) {
     if (it == _singletons.end())
         return;
     // Remove() first, while the key still answers; the object may go with the registration.
-    it->second.service->Remove();
+    if (it->second.service)
+        it->second.service->Remove();
     it = _singletons.find(key);
     if (it != _singletons.end())
         _singletons.erase(it);

@@ -30,7 +30,7 @@ public:
     // Constructs `instanceType` with registered services, unless TService is already a key.
     template <typename TService>
     void RegisterSingle(const Type& instanceType) {
-        if (Single(KeyOf<TService>()))
+        if (IsKey(KeyOf<TService>()))
             return;
         std::shared_ptr<void> made = ConstructClass(instanceType);
         IService* service = instanceType.AsService(made.get());
@@ -46,18 +46,21 @@ public:
         RegisterSingle<TService>(Type::Of<TInstance>());
     }
 
-    // An existing instance; the container keeps it alive only when given ownership.
+    // An existing instance; the container keeps it alive only when given ownership. A null
+    // instance is a registration too: the key answers empty and later registrations of it are
+    // ignored, as for any first registration.
     template <typename TService, typename TInstance>
     requires std::is_base_of_v<IService, TInstance> && std::is_convertible_v<TInstance*, TService*>
     void RegisterSingle(TInstance* instance) {
-        if (!instance || Single(KeyOf<TService>()))
+        if (IsKey(KeyOf<TService>()))
             return;
-        Store(KeyOf<TService>(), {instance, static_cast<TService*>(instance), nullptr});
+        Store(KeyOf<TService>(),
+              {instance, instance ? static_cast<TService*>(instance) : nullptr, nullptr});
     }
     template <typename TService, typename TInstance>
     requires std::is_base_of_v<IService, TInstance> && std::is_convertible_v<TInstance*, TService*>
     void RegisterSingle(std::shared_ptr<TInstance> instance) {
-        if (!instance || Single(KeyOf<TService>()))
+        if (IsKey(KeyOf<TService>()))
             return;
         TInstance* raw = instance.get();
         Store(KeyOf<TService>(), {raw, static_cast<TService*>(raw), std::move(instance)});
@@ -100,6 +103,9 @@ public:
     std::shared_ptr<T> ConstructClass() {
         return std::static_pointer_cast<T>(ConstructClass(Type::Of<T>()));
     }
+
+    // Registered, even if as empty.
+    bool IsKey(TypeKey key) const { return Find(key) != nullptr; }
 
 protected:
     virtual const Registration* Find(TypeKey key) const = 0;

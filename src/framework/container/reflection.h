@@ -83,12 +83,15 @@ public:
     virtual void* InjectionTarget() { return this; }
 };
 
-#define KELVO_CONSTRUCT_METHOD(Method)                                             \
-    ::kelvo::MethodInfo ConstructMethodInfo() override {                           \
-        return ::kelvo::MethodOf<&std::remove_cvref_t<decltype(*this)>::Method>(); \
-    }                                                                              \
-    void* InjectionTarget() override {                                             \
-        return static_cast<std::remove_cvref_t<decltype(*this)>*>(this);           \
+// The target is the class that declares the method, which for an inherited one is a base
+// that may not sit at the start of the object.
+#define KELVO_CONSTRUCT_METHOD(Method)                                                           \
+    ::kelvo::MethodInfo ConstructMethodInfo() override {                                         \
+        return ::kelvo::MethodOf<&std::remove_cvref_t<decltype(*this)>::Method>();               \
+    }                                                                                            \
+    void* InjectionTarget() override {                                                           \
+        return static_cast<                                                                      \
+            ::kelvo::detail::MethodClass<&std::remove_cvref_t<decltype(*this)>::Method>*>(this); \
     }
 
 // The container's discovery and calls, in the order it uses them.
@@ -139,6 +142,15 @@ void Call(void* self, void* const* args, std::index_sequence<I...>) {
 
 template <auto Method>
 struct MethodTraits;
+
+template <auto Method>
+struct MethodClassOf;
+template <typename C, typename... P, void (C::*Method)(P*...)>
+struct MethodClassOf<Method> {
+    using type = C;
+};
+template <auto Method>
+using MethodClass = typename MethodClassOf<Method>::type;
 template <typename C, typename... P, void (C::*Method)(P*...)>
 struct MethodTraits<Method> {
     static MethodInfo Info() {

@@ -71,6 +71,27 @@ public:
     int ownCalls = 0;
 };
 
+// Names as its own a construct method it inherits from a base that does not start the object.
+class Padding {
+public:
+    virtual ~Padding() = default;
+    long long padding[4] = {};
+};
+class Recorder {
+public:
+    virtual ~Recorder() = default;
+    void Construct(IAudio* a) {
+        ++calls;
+        audio = a;
+    }
+    int calls = 0;
+    IAudio* audio = nullptr;
+};
+class BadgedStation : public Padding, public Recorder, public IInjectable {
+public:
+    KELVO_CONSTRUCT_METHOD(Construct)
+};
+
 class Plain {
 public:
     virtual ~Plain() = default;
@@ -92,6 +113,16 @@ TEST_F(Container, FirstRegistrationWinsAndASecondByTypeConstructsNothing) {
     EXPECT_EQ(container.Single<IAudio>(), first);
     EXPECT_EQ(g_journal, (std::vector<std::string>{"Audio made", "Audio made"}))
         << "only the instance made by the test itself";
+}
+
+TEST_F(Container, AnEmptyInstanceIsAFirstRegistrationToo) {
+    container.RegisterSingle<IAudio>(static_cast<Audio*>(nullptr));
+    container.RegisterSingle<IAudio, Audio>();
+    EXPECT_EQ(container.Single<IAudio>(), nullptr);
+    EXPECT_TRUE(g_journal.empty()) << "the key was taken: nothing constructed";
+    container.RemoveSingle<IAudio>();
+    container.RegisterSingle<IAudio, Audio>();
+    EXPECT_NE(container.Single<IAudio>(), nullptr);
 }
 
 TEST_F(Container, KeysAreExactTypes) {
@@ -149,6 +180,16 @@ TEST_F(Container, InjectCallsTheNearestConstructMethodWithFreshLookups) {
     Plain plain;
     container.Inject(plain);  // no construct method: untouched
     EXPECT_EQ(plain.value, 7);
+}
+
+TEST_F(Container, AnInheritedConstructMethodReachesItsOwnPartOfTheObject) {
+    container.RegisterSingle<IAudio, Audio>();
+    BadgedStation station;
+    container.Inject(station);
+    EXPECT_EQ(station.calls, 1);
+    EXPECT_EQ(station.audio, container.Single<IAudio>());
+    for (long long p : station.padding)
+        EXPECT_EQ(p, 0) << "nothing written over the other base";
 }
 
 TEST_F(Container, ConstructClassMakesWithoutRegistering) {

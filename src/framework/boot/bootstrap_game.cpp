@@ -76,6 +76,9 @@ void BootstrapGame::BuildRoot() {
     _container = std::move(container);
     _game = _container->Single<IGame>();
     engine::GameObject::KeepAcrossSceneLoads(GetGameObject());
+    // The container holds the cover for the whole process, wherever the scene put it.
+    if (LoadingScreen* cover = _loadingScreen.Get())
+        engine::GameObject::KeepAcrossSceneLoads(cover->GetGameObject());
 }
 
 void Boot::Awake() {

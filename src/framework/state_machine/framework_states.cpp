@@ -14,6 +14,8 @@ void BootState::Construct(IGame* game, ILoadingScreen* loadingScreen) {
 }
 
 void BootState::Enter(BootInstructionList instructions) {
+    if (!_game)
+        throw std::logic_error("BootState needs IGame registered to run its instructions");
     const engine::Task walk = RunInstructions(std::move(instructions), _game);
     auto report = [](const engine::Task& t) {
         if (t.IsFailed())

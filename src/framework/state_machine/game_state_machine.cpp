@@ -36,13 +36,15 @@ GameStateMachine::GameStateMachine(IDependencyContainer* container,
     for (AGameState* state : states) {
         if (!state)
             continue;
-        state->SetStateMachine(this);
         auto [it, added] = _states.emplace(typeid(*state), state);
         if (!added) {
             throw std::runtime_error("two game state assets of the class " + StateName(*state) +
                                      ": " + it->second->Path() + " and " + state->Path());
         }
     }
+    // Only once the set is sound, so a refused build leaves no state pointing at it.
+    for (auto& [type, state] : _states)
+        state->SetStateMachine(this);
 }
 
 AGameState& GameStateMachine::Lookup(const std::type_info& type) {
@@ -54,6 +56,8 @@ AGameState& GameStateMachine::Lookup(const std::type_info& type) {
 }
 
 void GameStateMachine::Enter(AGameStateSimple& state) {
+    // A state chosen in a scene need not be one of the loaded set; it still switches through us.
+    state.SetStateMachine(this);
     Switch(state, [&state] { state.Enter(); });
 }
 

@@ -172,6 +172,23 @@ TEST_F(Startup, TheRootHoldsTheCoreServicesAndOutlivesSceneLoads) {
         << "the loading screen goes along with the bootstrap object";
 }
 
+TEST_F(Startup, ALoadingScreenOutsideTheBootstrapObjectIsKeptToo) {
+    Register("First", [] {
+        auto& cover = GameObject::Create("Canvas");
+        auto& group = cover.AddComponent<engine::CanvasGroup>();
+        auto& screen = GameObject::Create("Cover", &cover)
+                           .AddComponent<LoadingScreen>(Ref<engine::CanvasGroup>(&group));
+        GameObject::Create("Bootstrap").AddComponent<BootstrapGame>(Ref<LoadingScreen>(&screen));
+    });
+    Register("Other", [] { GameObject::Create("Street"); });
+    Load("First");
+    Load("Other");
+    auto* screen = world->engine.GetScenes().FindObjectOfType<LoadingScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(BootstrapGame::Game()->DependencyContainer()->Single<ILoadingScreen>(),
+              static_cast<ILoadingScreen*>(screen));
+}
+
 // The Boot and the bootstrap wake in the same frame, in either order.
 TEST_F(Startup, ABootEntersBootStateOnceWithItsOwnListWhicheverWakesFirst) {
     for (const bool bootFirst : {true, false}) {

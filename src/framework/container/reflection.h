@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/type_name.h"
 #include "framework/container/service.h"
 
 namespace kelvo {
@@ -172,7 +173,7 @@ const Type& Type::Of() {
     static const Type type = [] {
         Type t;
         t._key = KeyOf<T>();
-        t._name = typeid(T).name();
+        t._name = engine::TypeName(typeid(T));
         if constexpr (detail::DeclaresConstructors<T>) {
             t._constructors = detail::ConstructorsOf<T>(typename T::Constructors{});
         } else if constexpr (std::is_default_constructible_v<T>) {

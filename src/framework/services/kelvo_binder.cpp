@@ -1,18 +1,12 @@
 #include "framework/services/kelvo_binder.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
 #include "engine/core/log.h"
+#include "engine/core/type_name.h"
 
 namespace kelvo {
 
 std::string FullTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && demangled ? demangled.get() : type.name();
+    return engine::TypeName(type);
 }
 
 namespace {

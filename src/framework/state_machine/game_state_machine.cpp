@@ -1,21 +1,14 @@
 #include "framework/state_machine/game_state_machine.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "engine/core/log.h"
+#include "engine/core/type_name.h"
 
 namespace kelvo {
 namespace {
 
 // "kelvo::BootState" -> "BootState"
 std::string PlainName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const std::string name = engine::TypeName(type);
     const auto colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }

@@ -5,15 +5,16 @@
 
 namespace kelvo {
 
-void CommandBuffer::UndoCommandBunch::Undo() {
-    for (const auto& command : _undoCommandList)
+void CommandBuffer::UndoCommandBunch::Undo() const {
+    const auto steps = _undoCommandList;  // an undo may add to the list it walks
+    for (const auto& command : steps)
         command->Undo();
 }
 
 void CommandBuffer::NextCommandBunch(int id) {
     if (!_undoCommandBunchList.empty() && _undoCommandBunchList.back().Empty())
         _undoCommandBunchList.pop_back();
-    _undoCommandBunchList.emplace_back(id);
+    _undoCommandBunchList.emplace_back(id, _nextSerial++);
 }
 
 void CommandBuffer::AddToCurrentCommandBunch(std::shared_ptr<IUndoCommand> command) {
@@ -25,9 +26,12 @@ void CommandBuffer::AddToCurrentCommandBunch(std::shared_ptr<IUndoCommand> comma
 bool CommandBuffer::UndoLastCommandBunch() {
     if (_undoCommandBunchList.empty())
         return false;
-    UndoCommandBunch bunch = std::move(_undoCommandBunchList.back());
-    _undoCommandBunchList.pop_back();
+    // Undone in place, then removed: while it undoes it is still current, so steps an undo
+    // records land in it and go with it, never in an older, unrelated bunch.
+    const UndoCommandBunch bunch = _undoCommandBunchList.back();
     bunch.Undo();
+    std::erase_if(_undoCommandBunchList,
+                  [&bunch](const UndoCommandBunch& b) { return b.Serial == bunch.Serial; });
     return true;
 }
 

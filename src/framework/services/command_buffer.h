@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,7 @@ public:
     // Into the current bunch; ignored while there is none, and for an empty command.
     void AddToCurrentCommandBunch(std::shared_ptr<IUndoCommand> command);
     // Undoes the latest bunch, first added first, and drops it; false when there is none.
-    // The bunch leaves the list before its commands run, so what they add goes elsewhere.
+    // What its commands record while they undo goes into it and is dropped with it.
     bool UndoLastCommandBunch();
     // Drops the first bunch with `id` without undoing it.
     void RemoveCommand(int id);
@@ -31,21 +32,24 @@ public:
 private:
     class UndoCommandBunch {
     public:
-        explicit UndoCommandBunch(int id) : Id(id) {}
+        UndoCommandBunch(int id, std::uint64_t serial) : Id(id), Serial(serial) {}
 
         void Add(std::shared_ptr<IUndoCommand> command) {
             _undoCommandList.push_back(std::move(command));
         }
         bool Empty() const { return _undoCommandList.empty(); }
-        void Undo();
+        // Undoes the steps it held when called, first added first.
+        void Undo() const;
 
         int Id;
+        std::uint64_t Serial;  // which bunch this is, whatever the list does meanwhile
 
     private:
         std::vector<std::shared_ptr<IUndoCommand>> _undoCommandList;
     };
 
     std::vector<UndoCommandBunch> _undoCommandBunchList;
+    std::uint64_t _nextSerial = 0;
 };
 
 }  // namespace kelvo

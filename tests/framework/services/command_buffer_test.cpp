@@ -105,7 +105,7 @@ private:
     std::vector<std::string>& _journal;
 };
 
-TEST(UndoWhileUndoing, CommandsAddedByAnUndoGoToTheBunchBefore) {
+TEST(UndoWhileUndoing, CommandsAddedByAnUndoGoWithTheBunchBeingUndone) {
     CommandBuffer buffer;
     std::vector<std::string> journal;
     buffer.NextCommandBunch(1);
@@ -115,7 +115,7 @@ TEST(UndoWhileUndoing, CommandsAddedByAnUndoGoToTheBunchBefore) {
     EXPECT_TRUE(buffer.UndoLastCommandBunch());
     EXPECT_TRUE(buffer.UndoLastCommandBunch());
     EXPECT_FALSE(buffer.UndoLastCommandBunch());
-    EXPECT_THAT(journal, ElementsAreArray({"R", "A", "late"}));
+    EXPECT_THAT(journal, ElementsAreArray({"R", "A"})) << "bunch 1 never got the late step";
 }
 
 }  // namespace

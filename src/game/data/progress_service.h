@@ -5,6 +5,7 @@
 
 #include "engine/core/event.h"
 #include "engine/prefs/key_value_store.h"
+#include "framework/container/reflection.h"
 #include "framework/container/service.h"
 #include "game/data/criminal_data.h"
 #include "game/data/enumerations.h"
@@ -52,6 +53,10 @@ public:
     // Keeps the provider (the player level table; may be null, then there are no levels to
     // gain) and the store, and reads every value from the store.
     ProgressService(StaticDataProvider* staticDataProvider, engine::KeyValueStore& store);
+    // On the store the app opened (engine::KeyValueStore::Current()): how the container makes it.
+    explicit ProgressService(StaticDataProvider* staticDataProvider)
+        : ProgressService(staticDataProvider, engine::KeyValueStore::Current()) {}
+    using Constructors = kelvo::Constructors<kelvo::Ctor<StaticDataProvider>>;
 
     void Remove() override {}
 

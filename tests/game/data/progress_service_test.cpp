@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/engine_classes.h"
 #include "engine/test_world.h"
+#include "framework/container/dependency_container.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
 #include "game/data/data_classes.h"
@@ -76,6 +77,21 @@ protected:
     std::unique_ptr<ProgressService> progress;
     std::vector<std::string> journal;
 };
+
+TEST_F(Progress, TheContainerMakesItOnTheAppsStoreWithTheStaticData) {
+    store->SetInt(std::string(ProgressService::GemsKey), 12);
+    engine::KeyValueStore::SetCurrent(store.get());
+    kelvo::DependencyContainer container;
+    container.RegisterSingle<StaticDataProvider>(&data);
+    container.RegisterSingle<ProgressService, ProgressService>();
+    engine::KeyValueStore::SetCurrent(nullptr);
+    ProgressService* p = container.Single<ProgressService>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Gems(), 12);
+    EXPECT_EQ(&p->GetCurrentPlayerLevelConfig(),
+              &data.PlayerLevelConfigData()->PlayerLevelConfigs.front())
+        << "it has the level table";
+}
 
 TEST_F(Progress, AFreshStoreReadsAsTheStartOfTheGame) {
     ProgressService& p = Start();

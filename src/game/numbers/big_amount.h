@@ -54,8 +54,8 @@ public:
     // numeric form ("250", "0.0015", "1.5E+16", "1E-05"); others as mantissa, "E", exponent
     // ("1.5E+25", "1.5E-9"). The digits are the shortest that give the mantissa back, so every
     // text reads back as exactly the amount written. In the general form too they are the
-    // mantissa's, placed at the exponent: the digits of the whole amount's nearest double
-    // (34.499999999999997 for 30 × 1.15) often would not read back as the amount.
+    // mantissa's, placed at the exponent: 30 × 1.15 writes as 34.499999999999997, where the
+    // digits of the whole amount's nearest double, 34.5, would read back as another amount.
     std::string ToString() const;
     // Writes the same text into `out` (at least kMaxTextLength chars, NUL-terminated); returns
     // its length without the NUL.

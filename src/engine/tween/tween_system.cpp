@@ -415,14 +415,20 @@ void TweenSystem::Apply(TweenRecord& r, float t) {
     }
 }
 
-void TweenSystem::KillTween(TweenRecord& r) {
-    if (!r.live)
-        return;
-    r.live = false;
-    if (++r.generation == 0)
-        r.generation = 1;
-    _deadTweens.push_back(r.slot);
+// Ends a record's life: old handles stop matching (generation 0 is never used) and its slot
+// waits to be reused.
+template <typename Record>
+void TweenSystem::Retire(Record& record, std::vector<std::uint32_t>& dead) {
+    record.live = false;
+    if (++record.generation == 0)
+        record.generation = 1;
+    dead.push_back(record.slot);
     _stale = true;
+}
+
+void TweenSystem::KillTween(TweenRecord& r) {
+    if (r.live)
+        Retire(r, _deadTweens);
 }
 
 void TweenSystem::FinishTween(TweenRecord& r) {
@@ -692,11 +698,7 @@ bool TweenSystem::Rewind(SequenceRecord& s) {
 void TweenSystem::KillSequence(SequenceRecord& s) {
     if (!s.live)
         return;
-    s.live = false;
-    if (++s.generation == 0)
-        s.generation = 1;
-    _deadSequences.push_back(s.slot);
-    _stale = true;
+    Retire(s, _deadSequences);
     for (const SequenceItem& item : s.items) {
         if (TweenRecord* m = Member(item))
             KillTween(*m);

@@ -169,6 +169,8 @@ private:
     void FinishTween(TweenRecord& r);
     void CompleteTween(TweenRecord& r);
     void KillTween(TweenRecord& r);
+    template <typename Record>
+    void Retire(Record& record, std::vector<std::uint32_t>& dead);
 
     void StepSequence(SequenceRecord& s, float delta);
     void SeekSequence(SequenceRecord& s, double time);

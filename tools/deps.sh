@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need; silent when all are there.
+#   tools/deps.sh [LIST...]   also the packages of each list tools/packages-LIST.txt (one a line)
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,12 @@ packages=(
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool
 )
+tools_dir=$(cd "$(dirname "$0")" && pwd)
+for list in "$@"; do
+  while read -r p; do
+    [ -n "$p" ] && packages+=("$p")
+  done < <(grep -v '^#' "$tools_dir/packages-$list.txt")
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -38,6 +38,7 @@ TEST(Frame, RunsItsStepsInTheDocumentedOrder) {
     Engine& engine = world.engine;
     engine.GetScenes().Register("Next", [&](Scene&) { steps.push_back("scene load"); });
     engine.AddStageHook(FrameStage::Render, [&] { steps.push_back("render"); });
+    engine.AddStageHook(FrameStage::Physics, [&] { steps.push_back("physics"); });
     engine.AddStageHook(FrameStage::Tweens, [&] { steps.push_back("tweens"); });
     engine.AddStageHook(FrameStage::Input, [&] { steps.push_back("input"); });
 
@@ -47,7 +48,7 @@ TEST(Frame, RunsItsStepsInTheDocumentedOrder) {
     Scenes::LoadAsync("Next", LoadSceneMode::Additive);
     world.RunFrames(1);
     EXPECT_THAT(steps, ElementsAre("continuation", "input", "Start", "Update", "routine", "tweens",
-                                   "LateUpdate", "OnDestroy", "scene load", "render"));
+                                   "physics", "LateUpdate", "OnDestroy", "scene load", "render"));
 }
 
 TEST(Frame, HooksAddedOrRemovedDuringAStageTakeEffectSafely) {

@@ -71,8 +71,9 @@ bool MayReach(const RayQuery& q, const Bounds& b, float limit) {
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : _engine(engine) {
-    // After tweens, so overlaps are judged where things ended up this frame.
-    _hook = engine.AddStageHook(FrameStage::Tweens, [this] { UpdateTriggers(); });
+    // Its own stage after tweens, so overlaps are judged where things ended up this frame
+    // whichever system was made first.
+    _hook = engine.AddStageHook(FrameStage::Physics, [this] { UpdateTriggers(); });
 }
 
 PhysicsSystem::~PhysicsSystem() {

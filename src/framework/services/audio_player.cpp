@@ -18,12 +18,8 @@ std::string KindName(AudioDataType type) {
 }  // namespace
 
 AudioPlayer::AudioPlayer(IResourceProvider* resourceProvider, ICoroutineRunner* coroutineRunner)
-    : _resourceProvider(resourceProvider), _coroutineRunner(coroutineRunner) {
-    if (!_resourceProvider || !_coroutineRunner) {
-        throw std::logic_error(
-            "the audio player needs an IResourceProvider and an ICoroutineRunner registered "
-            "before it");
-    }
+    : _resourceProvider(RequireDependency(resourceProvider, "AudioPlayer", "IResourceProvider")),
+      _coroutineRunner(RequireDependency(coroutineRunner, "AudioPlayer", "ICoroutineRunner")) {
     for (const AAudioData* data : _resourceProvider->LoadList<AAudioData>(_audioDataPath)) {
         const auto [it, added] = _audioDataDictionary.emplace(data->AudioDataType, data);
         if (!added) {

@@ -139,7 +139,8 @@ TEST(WorldUiCanvas, TheShippedCanvasGetsEightLayersInOrderCoveringIt) {
     engine::ContentLibrary library(SIREN_ASSETS_DIR, Classes());
     engine::ContentLibrary::SetCurrent(&library);
     ResourceProvider resources;
-    MonoFactory factory(nullptr);
+    DependencyContainer container;
+    MonoFactory factory(&container);
     WorldUIService service(&factory, &resources);
     const GameObject& canvas = service.Canvas().GetGameObject();
     EXPECT_EQ(canvas.Name(), "WorldUICanvas");

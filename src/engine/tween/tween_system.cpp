@@ -762,6 +762,25 @@ int TweenSystem::Kill(const Object& target, bool complete) {
     return killed;
 }
 
+int TweenSystem::KillScale(const Transform& target) {
+    const ObjectHandle handle = target.Handle();
+    if (!handle)
+        return 0;
+    int killed = 0;
+    const std::size_t count = _entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry e = _entries[i];
+        if (!IsCurrent(e) || e.sequence)
+            continue;
+        const TweenRecord& t = TweenAt(e.slot);
+        if (t.kind != Kind::Scale || t.targetHandle != handle)
+            continue;
+        ++killed;
+        End(e, false);
+    }
+    return killed;
+}
+
 int TweenSystem::KillAll(bool complete) {
     int killed = 0;
     const std::size_t count = _entries.size();

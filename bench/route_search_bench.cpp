@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/engine.h"
@@ -111,6 +112,9 @@ BENCHMARK(BM_RouteSearch_Library)->Arg(100)->Arg(300)->Repetitions(kRepetitions)
 // The console's report, keeping each benchmark's median per waypoint.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, as the library's own main does.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {

@@ -223,6 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"criminal_reward_not_amount",
                    {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
                     "field MoneyReward: ", "12 coins"}},
+        // NaN and Infinity are saved texts, never rewards: NaN money would stay NaN.
+        BrokenCase{"criminal_reward_nan",
+                   {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
+                    "field MoneyReward: 'NaN' is not an amount content may give: it must be finite"}},
+        BrokenCase{"criminal_reward_infinity",
+                   {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
+                    "field MoneyReward: 'Infinity' is not an amount content may give"}},
         BrokenCase{"criminal_next_missing",
                    {"Resources/ScriptableObjects/CriminalsData/Broken.json:5: ",
                     "field NextCriminalData: ", "ScriptableObjects/CriminalsData/Nobody"}},

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/test_world.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -152,20 +153,9 @@ ClassRegistry& TestClasses() {
 // A content folder of its own per test.
 class Content : public ::testing::Test {
 protected:
-    Content()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-content-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "Resources");
-    }
-    ~Content() override { std::filesystem::remove_all(root); }
+    Content() { std::filesystem::create_directories(root / "Resources"); }
 
-    void Write(const std::string& relative, std::string_view text) {
-        const auto file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const std::string& relative, std::string_view text) { folder.Write(relative, text); }
 
     std::string ErrorOf(const std::function<void()>& load) {
         try {
@@ -176,7 +166,8 @@ protected:
         return "(no error)";
     }
 
-    std::filesystem::path root;
+    siren::testing::TempFolder folder{"siren-content"};
+    const std::filesystem::path root = folder.Path();
     TestWorld world;
     ContentLibrary library{root, TestClasses()};
 };

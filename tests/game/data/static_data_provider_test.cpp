@@ -18,6 +18,7 @@
 #include "game/data/data_classes.h"
 #include "game/data/game_constants.h"
 #include "support/app_classes.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -259,11 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StaticDataProvider, MissingAssetsLoadAsEmpty) {
     engine::testing::TestWorld world;
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("siren-static-" + std::to_string(::getpid()));
+    const siren::testing::TempFolder root("siren-static");
     std::filesystem::create_directories(root / "Resources");
     {
-        ContentFolder content(root);
+        ContentFolder content(root.Path());
         StaticDataProvider data(&content.resources);
         EXPECT_EQ(data.HouseDefaultMaterial(), nullptr);
         EXPECT_EQ(data.MissionTypeConfig(), nullptr);
@@ -272,7 +272,6 @@ TEST(StaticDataProvider, MissingAssetsLoadAsEmpty) {
         EXPECT_TRUE(data.GameEventDataList().empty());
         EXPECT_TRUE(data.ExtraMissionDataList().empty());
     }
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/engine_classes.h"
 #include "framework/framework_classes.h"
 #include "game/data/data_classes.h"
+#include "game/ui/ui_classes.h"
 
 namespace siren::testing {
 
@@ -12,6 +13,7 @@ inline void RegisterAppClasses(engine::ClassRegistry& registry) {
     engine::RegisterEngineClasses(registry);
     kelvo::RegisterFrameworkClasses(registry);
     game::RegisterGameDataClasses(registry);
+    game::RegisterUiClasses(registry);
 }
 
 // The app's classes, as the shipped content is read.

@@ -15,10 +15,9 @@
 #include "engine/prefs/key_value_store.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
-#include "game/data/data_classes.h"
-#include "game/ui/ui_classes.h"
 #include "game/data/level_count.h"
 #include "game/data/static_data_provider.h"
+#include "game/game_classes.h"
 
 namespace {
 
@@ -88,8 +87,7 @@ int main(int argc, char** argv) {
         }
         engine::RegisterEngineClasses(engine::ClassRegistry::Global());
         kelvo::RegisterFrameworkClasses(engine::ClassRegistry::Global());
-        game::RegisterGameDataClasses(engine::ClassRegistry::Global());
-        game::RegisterUiClasses(engine::ClassRegistry::Global());
+        game::RegisterGameClasses(engine::ClassRegistry::Global());
         game::ReadLevelCountFromProgress();
         // The library outlives the engine: objects going away at the end may still read assets.
         engine::ContentLibrary library(assets);

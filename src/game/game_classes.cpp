@@ -2,12 +2,14 @@
 
 #include "game/city/waypoint_classes.h"
 #include "game/data/data_classes.h"
+#include "game/ui/ui_classes.h"
 
 namespace game {
 
 void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterGameDataClasses(registry);
     RegisterWaypointClasses(registry);
+    RegisterUiClasses(registry);
 }
 
 }  // namespace game

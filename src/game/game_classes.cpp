@@ -4,6 +4,7 @@
 #include "game/city/waypoint_classes.h"
 #include "game/data/data_classes.h"
 #include "game/economy/economy_classes.h"
+#include "game/ui/ui_classes.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterWaypointClasses(registry);
     RegisterCityClasses(registry);
     RegisterEconomyClasses(registry);
+    RegisterUiClasses(registry);
 }
 
 }  // namespace game

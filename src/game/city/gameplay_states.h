@@ -89,7 +89,8 @@ private:
     engine::RoutineHandle _extraMissionsRoutine;
     engine::RoutineHandle _retryRoutine;
     float _extraMissionCountdown = 0;
-    bool _entered = false;
+    // Subscriptions that end themselves: the services may go with their scene first.
+    engine::Event<SimpleMission&, const MissionResult&>::Subscription _missionCompletedSubscription;
     std::vector<engine::Event<>::Subscription> _stationSubscriptions;
 };
 
@@ -108,7 +109,8 @@ public:
     static void DeclareFields(auto&) {}
 
 private:
-    engine::Routine ShowPopupRoutine(PoliceStation* policeStation);
+    static engine::Routine ShowPopupRoutine(OpenPoliceStationState* state,
+                                            engine::Ref<PoliceStation> policeStation);
     void PoliceStationOpened();
 
     CameraController* _cameraController = nullptr;

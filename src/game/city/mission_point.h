@@ -32,7 +32,7 @@ class House : public engine::Component {
 public:
     // Finds the renderers of its object tree.
     void Construct();
-    // The material of every slot of every renderer found.
+    // The first material slot of every renderer found.
     void SetRendererMaterial(engine::Material* material);
 
     static void DeclareFields(auto&) {}

@@ -36,7 +36,7 @@ public:
     static void DeclareFields(auto&) {}
 
 protected:
-    // Links the point's waypoint to this pickup.
+    // Links the point's waypoint to this pickup; not collected yet.
     void Link(MissionPoint* missionPoint, WorldUIFactory* worldUIFactory, Level* level,
               MoneyEarnAnimationService* moneyEarnAnimationService,
               kelvo::IAudioPlayer* audioPlayer);
@@ -51,6 +51,9 @@ protected:
     engine::Ref<Level> _level;
     MoneyEarnAnimationService* _moneyEarnAnimationService = nullptr;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
+    // A pickup pays once per use: a tap in the frame the auto-collect fires would otherwise
+    // pay twice and put it in its pool twice.
+    bool _isCollected = false;
 
 private:
     void Unlink();
@@ -77,7 +80,6 @@ public:
 
 private:
     engine::Ref<PoliceStation> _policeStation;
-    bool _isCollected = false;
 };
 
 // Two gems.

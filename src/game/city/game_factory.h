@@ -16,10 +16,12 @@ class IResourceProvider;
 namespace game {
 
 class ExtraMission;
+class Gems;
 class MissionPoint;
 class PoliceCar;
 class PoliceStation;
 class SimpleMission;
+class Tips;
 class Waypoint;
 
 // Makes the city's moving and short-lived things: cars from templates and missions. Lives for
@@ -53,6 +55,11 @@ public:
     std::shared_ptr<SimpleMission> CreateSimpleMission(MissionPoint* missionPoint);
     // A started extra mission for a random client; null when there are no clients.
     std::shared_ptr<ExtraMission> CreateExtraMission(MissionPoint* missionPoint);
+
+    // Pooled pickups (game_factory_pickups.cpp), placed at the mission point and constructed
+    // with this scene's services; the scene's pools must hold their descriptions.
+    Tips& CreateTips(MissionPoint& missionPoint, PoliceStation& policeStation);
+    Gems& CreateGems(MissionPoint& missionPoint);
 
 private:
     PoliceCar& ConstructCar(PoliceCar& car, Waypoint* waypoint, PoliceStation* policeStation);

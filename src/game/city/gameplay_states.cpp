@@ -31,7 +31,9 @@ void InitializeGameplayState::Construct(ProgressService* progressService, Level*
 }
 
 void InitializeGameplayState::Enter() {
-    if (_progressService->GetCurrentGameEventName().empty())
+    // Without a start event there is nothing to store: an empty one would read as the chain
+    // being done.
+    if (_startGameEventData && _progressService->GetCurrentGameEventName().empty())
         _progressService->SetCurrentGameEvent(_startGameEventData);
     if (_startCriminalData)
         _progressService->SetCriminalUnlocked(_startCriminalData);
@@ -147,12 +149,12 @@ void OpenPoliceStationState::Enter(PoliceStation* policeStation) {
 engine::Routine OpenPoliceStationState::ShowPopupRoutine(OpenPoliceStationState* state,
                                                          engine::Ref<PoliceStation> policeStation) {
     if (PoliceStation* station = policeStation.Get())
-        state->_cameraController->MoveToTarget(station->GetTransform());
+        state->_cameraController->MoveToTarget(&station->GetTransform());
     co_await engine::WaitForSeconds{0.5f};
     PoliceStation* station = policeStation.Get();
     if (!station)
         co_return;
-    OpenPoliceStationPopup& popup = state->_popupFactory->CreateOpenPoliceStationPopup(*station);
+    OpenPoliceStationPopup& popup = state->_popupFactory->CreateOpenPoliceStationPopup(station);
     state->_popup = &popup;
     state->_popupSubscription =
         popup.OnOpenButtonPressed.Subscribe([state] { state->PoliceStationOpened(); });

@@ -113,7 +113,7 @@ void MissionManager::SimpleMissionCompleted(Mission& mission, bool success) {
         // The station's income already holds the global multiplier once; a mission pays it
         // again, as the game always has.
         const BigAmount income =
-            station->GetIncome() * BigAmount(static_cast<double>(_level->IncomeGlobalUpgradeMultiplier));
+            station->GetIncome() * BigAmount(static_cast<double>(_level->IncomeGlobalUpgradeMultiplier()));
         result.Money = income;
         result.IsSuccess = true;
         // Dropped while money changes are refused; the markers show it all the same.

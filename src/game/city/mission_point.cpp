@@ -54,6 +54,11 @@ std::shared_ptr<ExtraMission> MissionPoint::ImplementExtraMission() {
         return nullptr;
     IsBusy = true;
     std::shared_ptr<ExtraMission> mission = _gameFactory->CreateExtraMission(this);
+    // A city without extra mission clients has none to offer.
+    if (!mission) {
+        IsBusy = false;
+        return nullptr;
+    }
     _currentMission = mission;
     if (House* house = _house.Get())
         house->SetRendererMaterial(_staticDataProvider->HousePurpleMaterial());

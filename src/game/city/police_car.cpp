@@ -61,8 +61,8 @@ void PoliceCar::MissionCompleted(Mission&, bool) {
 
 void PoliceCar::UpdateSmokeVisual() {
     const Level* level = _level.Get();
-    const bool booster = level && level->CarsSpeedBoosterMultiplier > 1;
-    const bool button = !booster && level && level->CarsSpeedButtonMultiplier > 1;
+    const bool booster = level && level->CarsSpeedBoosterMultiplier() > 1;
+    const bool button = !booster && level && level->CarsSpeedButtonMultiplier() > 1;
     if (auto* go = _boosterVisualGo.Get())
         go->SetActive(booster);
     if (auto* go = _buttonVisualGo.Get())

@@ -48,7 +48,7 @@ void Pickup::PlayJumpAnimation(engine::Vector3 jumpPosition) {
             Level* level = pickup->_level.Get();
             if (!level)
                 return;
-            if (level->AutoCollectBoosterActivated) {
+            if (level->AutoCollectBoosterActivated()) {
                 pickup->Collect();
                 return;
             }

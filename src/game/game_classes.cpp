@@ -1,7 +1,9 @@
 #include "game/game_classes.h"
 
+#include "game/city/city_classes.h"
 #include "game/city/waypoint_classes.h"
 #include "game/data/data_classes.h"
+#include "game/economy/economy_classes.h"
 #include "game/ui/ui_classes.h"
 
 namespace game {
@@ -9,6 +11,8 @@ namespace game {
 void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterGameDataClasses(registry);
     RegisterWaypointClasses(registry);
+    RegisterCityClasses(registry);
+    RegisterEconomyClasses(registry);
     RegisterUiClasses(registry);
 }
 

@@ -168,7 +168,7 @@ private:
     bool _initialized = false;
     LevelInitializationData _initializationData;
     std::unique_ptr<ScopedRunner> _scopedRunner;
-    engine::EventToken _stationLevelToken = 0;
+    engine::Event<PoliceStationType>::Subscription _stationLevelSubscription;
     // The districts' OnUnlocked subscriptions, ended with the level.
     std::vector<engine::Event<District&>::Subscription> _districtSubscriptions;
 };

@@ -149,7 +149,7 @@ protected:
 private:
     void NewCarSpawned(PoliceCar& policeCar);
     void StopPulse();
-    void PlayParticles(const engine::Ref<engine::ParticleSystem>& particles);
+    static void PlayParticlesOf(const engine::Ref<engine::ParticleSystem>& particles);
 
     BigAmount _baseIncome;
     BigAmount _baseCost;
@@ -177,8 +177,8 @@ private:
         _materialsDictionary;
     StaticDataProvider* _staticDataProvider = nullptr;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
-    engine::EventToken _moneyToken = 0;
-    engine::EventToken _carSpawnedToken = 0;
+    engine::Event<>::Subscription _moneySubscription;
+    bool _newCarMarkersOn = false;
 };
 
 }  // namespace game

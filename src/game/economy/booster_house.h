@@ -88,9 +88,10 @@ private:
     bool _unlocked = false;
     engine::Tween _bounceTween;
     engine::Tween _activationDelay;
-    engine::EventToken _activatedToken = 0;
-    engine::EventToken _deactivatedToken = 0;
-    engine::EventToken _availableToken = 0;
+    // Subscriptions end themselves, even if the service is gone before the house.
+    engine::Event<game::Booster*>::Subscription _activatedSubscription;
+    engine::Event<game::Booster*>::Subscription _deactivatedSubscription;
+    engine::Event<game::Booster*>::Subscription _availableSubscription;
 };
 
 }  // namespace game

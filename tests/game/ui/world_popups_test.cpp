@@ -26,6 +26,8 @@
 #include "game/city/district.h"
 #include "game/city/police_station.h"
 #include "game/data/progress_service.h"
+#include "game/ui/popups/open_police_station_popup.h"
+#include "game/ui/popups/popup_factory.h"
 #include "game/ui/world/world_ui_factory.h"
 #include "support/app_classes.h"
 #include "support/temp_folder.h"
@@ -389,6 +391,32 @@ TEST_F(DistrictPopup, HidingShrinksThePopupAndThenDestroysIt) {
     engine->Advance(0.2);
     EXPECT_FALSE(ref);
     SetMoney(10);  // the destroyed popup no longer listens
+}
+
+// The shipped offer on the shipped popup canvas.
+TEST_F(WorldPopups, TheStationOpeningOfferOpensTheStationOnceAndCloses) {
+    PopupFactory popups(&resources, progress.get(), nullptr, nullptr, nullptr, nullptr, &sounds,
+                        nullptr);
+    PoliceStation& station = Station();
+    // Already open, so opening it again needs no cars: the offer's own part is under test.
+    station.Unlocked = true;
+    OpenPoliceStationPopup& offer = popups.CreateOpenPoliceStationPopup(&station);
+    EXPECT_EQ(offer.GetGameObject().Parent(), &popups.Canvas->GetGameObject());
+    engine->Advance(0.3);
+    const GameObject& panel = *offer.GetGameObject().FindChild("Panel");
+    EXPECT_EQ(panel.FindChild("StationName")->GetComponent<engine::Text>()->GetText(),
+              "Swat station");
+    EXPECT_EQ(panel.FindChild("CarRow")->FindChild("CarsName")->GetComponent<engine::Text>()->GetText(),
+              "Swat police car");
+    int pressed = 0;
+    offer.OnOpenButtonPressed.Add([&] { ++pressed; });
+    const Vector2 open = Centre(*panel.FindChild("OpenButton")->GetComponent<engine::Button>());
+    Tap(open);
+    Tap(open);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(offer.IsOpen());
+    EXPECT_THAT(popups.ActivePopups(), ::testing::IsEmpty());
+    popups.Remove();
 }
 
 }  // namespace

@@ -191,8 +191,12 @@ TEST_F(Popups, CloseAllPopupsClosesEveryOpenOneAndSkipsThoseDestroyedWithoutNoti
         audio.plays.clear();
         factory->CloseAllPopups();
         EXPECT_EQ(audio.plays[kelvo::AudioDataType::OpenClosePopup], c.closeSounds);
-        if (c.closedInstantly < 0)
+        // A popup destroyed without notice stays listed, as an empty entry.
+        if (c.closedInstantly < 0) {
             EXPECT_THAT(Listed(), ::testing::IsEmpty());
+        } else {
+            EXPECT_THAT(Listed(), ::testing::ElementsAre(nullptr));
+        }
         world.Advance(0.3);
         for (const engine::Ref<Popup>& p : made)
             EXPECT_FALSE(p);

@@ -226,13 +226,14 @@ TEST_F(Popups, AClosingPopupTakesNoMorePresses) {
             popup.CloseInstantly();
         else
             popup.Close();
+        EXPECT_FALSE(popup.IsOpen());
+        // Released in the next frame, before the end of the frame destroys it.
         input.Release(kAction);
         world.RunFrames(1);
         Tap(kAction);
         Tap(kClose);
         EXPECT_EQ(actions, 1);
         EXPECT_EQ(closes, c.instantly ? 0 : 1);
-        EXPECT_FALSE(popup.IsOpen());
         world.Advance(0.3);
     }
 }

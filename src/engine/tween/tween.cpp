@@ -278,6 +278,10 @@ int Tweens::Kill(const Object& target, bool complete) {
     return TweenSystem::Current().Kill(target, complete);
 }
 
+int Tweens::KillScale(const Transform& target) {
+    return TweenSystem::Current().KillScale(target);
+}
+
 int Tweens::KillAll(bool complete) {
     return TweenSystem::Current().KillAll(complete);
 }

@@ -159,6 +159,8 @@ public:
     // and every sequence holding one, in the order they were made. complete: each jumps to its
     // end and runs its completion callbacks first. Returns how many were killed.
     static int Kill(const Object& target, bool complete = false);
+    // Only the lone scale tweens of `target`, where it is; moves and sequences go on.
+    static int KillScale(const Transform& target);
     static int KillAll(bool complete = false);
 
     // Room for this many tweens and sequences at once, so that making them does not allocate;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/engine.h"
@@ -274,15 +275,7 @@ void TweenSystem::Guarded(const Entry& e, F&& action) {
 
 template <typename F>
 bool TweenSystem::Failed(F&& action) {
-    try {
-        action();
-        return false;
-    } catch (const std::exception& ex) {
-        Log::Error("tween callback failed: {}", ex.what());
-    } catch (...) {
-        Log::Error("tween callback failed: {}", "unknown error");
-    }
-    return true;
+    return !GuardedCall("tween callback", std::forward<F>(action));
 }
 
 void TweenSystem::Advance() {
@@ -770,6 +763,25 @@ int TweenSystem::Kill(const Object& target, bool complete) {
             continue;
         ++killed;
         End(e, complete);
+    }
+    return killed;
+}
+
+int TweenSystem::KillScale(const Transform& target) {
+    const ObjectHandle handle = target.Handle();
+    if (!handle)
+        return 0;
+    int killed = 0;
+    const std::size_t count = _entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry e = _entries[i];
+        if (!IsCurrent(e) || e.sequence)
+            continue;
+        const TweenRecord& t = TweenAt(e.slot);
+        if (t.kind != Kind::Scale || t.targetHandle != handle)
+            continue;
+        ++killed;
+        End(e, false);
     }
     return killed;
 }

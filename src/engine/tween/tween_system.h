@@ -50,6 +50,7 @@ public:
     Sequence NewSequence();
 
     int Kill(const Object& target, bool complete);
+    int KillScale(const Transform& target);
     int KillAll(bool complete);
 
     // Tweens and sequences still running; tweens inside sequences count with their sequence.

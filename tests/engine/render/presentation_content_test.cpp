@@ -1,4 +1,4 @@
-#include "engine/render/presentation_classes.h"
+#include "engine/engine_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 ClassRegistry& Classes() {
     static ClassRegistry registry = [] {
         ClassRegistry r;
-        RegisterPresentationClasses(r);
+        RegisterEngineClasses(r);
         return r;
     }();
     return registry;

@@ -1,6 +1,7 @@
 #include "game/game_classes.h"
 
 #include "game/city/city_classes.h"
+#include "game/city/mission_classes.h"
 #include "game/city/waypoint_classes.h"
 #include "game/data/data_classes.h"
 #include "game/economy/economy_classes.h"
@@ -14,6 +15,7 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterCityClasses(registry);
     RegisterEconomyClasses(registry);
     RegisterUiClasses(registry);
+    RegisterMissionClasses(registry);
 }
 
 }  // namespace game

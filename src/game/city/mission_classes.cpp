@@ -2,6 +2,8 @@
 
 #include "engine/content/class_registry.h"
 #include "game/city/gameplay_states.h"
+#include "game/data/criminal_data.h"
+#include "game/data/game_event_data.h"
 #include "game/city/mission_point.h"
 #include "game/city/move_by_waypoints.h"
 #include "game/city/police_car.h"

@@ -59,8 +59,6 @@ void MoneyEarnAnimation::Run(std::function<void(int)> credit) {
     const int n = IconCount();
     _credit = std::move(credit);
     _arrived.assign(static_cast<std::size_t>(n == 0 ? 1 : n), false);
-    _sequences.clear();
-    _delayed.clear();
     engine::Ref<MoneyEarnAnimation> self(this);
     // Where the counter stands now: an icon flies to this point even if the counter moves.
     engine::Ref<engine::Transform> target = _moneyCounterTransform;
@@ -70,11 +68,10 @@ void MoneyEarnAnimation::Run(std::function<void(int)> credit) {
         const float wait = static_cast<float>(i) * kStagger;
         if (!icon) {
             // A missing icon still pays its share, on time.
-            _delayed.push_back(engine::Tweens::DelayedCall(
-                wait + kPopDuration + wait + kFlyDuration, [self, i] {
-                    if (MoneyEarnAnimation* burst = self.Get())
-                        burst->Arrive(i);
-                }));
+            engine::Tweens::DelayedCall(wait + kPopDuration + wait + kFlyDuration, [self, i] {
+                if (MoneyEarnAnimation* burst = self.Get())
+                    burst->Arrive(i);
+            });
             continue;
         }
         icon->GetGameObject().SetActive(true);
@@ -105,16 +102,15 @@ void MoneyEarnAnimation::Run(std::function<void(int)> credit) {
             if (MoneyEarnAnimation* burst = self.Get())
                 burst->Arrive(i);
         });
-        _sequences.push_back(sequence);
     }
     if (n == 0) {
-        _delayed.push_back(engine::Tweens::DelayedCall(kPopDuration + kFlyDuration, [self] {
+        engine::Tweens::DelayedCall(kPopDuration + kFlyDuration, [self] {
             if (MoneyEarnAnimation* burst = self.Get())
                 burst->Arrive(0);
-        }));
+        });
     }
     const float d = static_cast<float>(n) * kStagger;
-    _completion = engine::Tweens::DelayedCall(d + (d + kPopDuration) + kFlyDuration, [self] {
+    engine::Tweens::DelayedCall(d + (d + kPopDuration) + kFlyDuration, [self] {
         if (MoneyEarnAnimation* burst = self.Get())
             burst->Complete();
     });
@@ -134,32 +130,8 @@ void MoneyEarnAnimation::Complete() {
     for (std::size_t i = 0; i < _arrived.size(); ++i)
         Arrive(static_cast<int>(i));
     _isPlaying = false;
-    _sequences.clear();
-    _delayed.clear();
     _credit = nullptr;
     OnPlayingCompleted.Raise(this);
-}
-
-void MoneyEarnAnimation::OnDisable() {
-    // Switched off mid-flight (its canvas went with the scene): the icons stop, but what they
-    // carried is still paid, so no earned amount is lost.
-    if (!_isPlaying)
-        return;
-    for (engine::Sequence& s : _sequences)
-        s.Kill();
-    for (engine::Tween& t : _delayed)
-        t.Kill();
-    _completion.Kill();
-    if (GetGameObject().IsBeingDestroyed()) {
-        for (std::size_t i = 0; i < _arrived.size(); ++i)
-            Arrive(static_cast<int>(i));
-        _isPlaying = false;
-        _sequences.clear();
-        _delayed.clear();
-        _credit = nullptr;
-        return;
-    }
-    Complete();
 }
 
 }  // namespace game

@@ -19,7 +19,8 @@ namespace game {
 // and fly to the counter's icon; each one credits its share through the step action as it
 // arrives and makes the counter pulse. With N icons, icon i arrives at 1.25 + 0.01 i s and the
 // burst completes at 1.25 + 0.01 N s, after the last credit. The shares always add up to the
-// amount exactly.
+// amount exactly. A burst destroyed in flight (its scene unloading, as on travel) pays nothing
+// more: the amount belonged to the city that is going.
 class MoneyEarnAnimation : public kelvo::PooledObject {
 public:
     // Seconds.
@@ -56,9 +57,6 @@ public:
             .Add("_ps", &MoneyEarnAnimation::_ps);
     }
 
-protected:
-    void OnDisable() override;
-
 private:
     // `credit(i)` credits icon i's share.
     void Run(std::function<void(int)> credit);
@@ -74,9 +72,6 @@ private:
     bool _isPlaying = false;
     std::function<void(int)> _credit;
     std::vector<bool> _arrived;
-    std::vector<engine::Sequence> _sequences;
-    std::vector<engine::Tween> _delayed;
-    engine::Tween _completion;
 };
 
 }  // namespace game

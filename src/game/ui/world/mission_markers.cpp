@@ -85,30 +85,16 @@ void ExtraMissionMarker::Construct(const std::shared_ptr<ExtraMission>& mission,
                                    StaticDataProvider*, PopupFactory* popupFactory) {
     _mission = mission;
     _popupFactory = popupFactory;
-    if (auto* button = _button.Get())
-        _clickSubscription = button->OnClick.Subscribe([this] { Clicked(); });
     Show();
 }
 
-void ExtraMissionMarker::Hide() {
-    _clickSubscription.Reset();
-    HidePooledMarker(*this, _pooledObject);
-}
+void ExtraMissionMarker::Hide() { HidePooledMarker(*this, _pooledObject); }
 
 void ExtraMissionMarker::Update() {
     const std::shared_ptr<ExtraMission> mission = _mission.lock();
     auto* image = _timerImage.Get();
     if (mission && image)
         image->SetFillAmount(mission->ExistTimer / GameConstants::ExtraMissionExistTime);
-}
-
-void ExtraMissionMarker::Clicked() {
-    const std::shared_ptr<ExtraMission> mission = _mission.lock();
-    if (!mission || mission->PoliceCar || mission->IsCompleted())
-        return;
-    // The offer popup belongs to the content popups; until it exists a tap only tells the
-    // listeners.
-    OnClicked.Raise();
 }
 
 // ---- MissionSuccessMarker ---------------------------------------------------------------------

@@ -78,11 +78,11 @@ private:
     std::weak_ptr<Mission> _mission;
 };
 
-// An extra mission's offer over its point: a tap opens the offer popup while no car has been
-// sent; a ring shows the 30 s left.
+// An extra mission's offer over its point; a ring shows the 30 s left. The tap that opens the
+// offer popup comes with that popup (the content popups), which is not there yet.
 class ExtraMissionMarker : public kelvo::WorldUI, public IMissionMarker {
 public:
-    // Raised after a tap opened the offer popup.
+    // To be raised after a tap opened the offer popup.
     engine::Event<> OnClicked;
 
     void Construct(const std::shared_ptr<ExtraMission>& mission, StaticDataProvider* staticData,
@@ -100,14 +100,11 @@ protected:
     void Update() override;
 
 private:
-    void Clicked();
-
     engine::Ref<engine::Button> _button;
     engine::Ref<kelvo::PooledObject> _pooledObject;
     engine::Ref<engine::Image> _timerImage;
     std::weak_ptr<ExtraMission> _mission;
     PopupFactory* _popupFactory = nullptr;
-    engine::Event<>::Subscription _clickSubscription;
 };
 
 // The success or failure sign of a finished simple mission: pops in, rises and fades, then

@@ -1,0 +1,167 @@
+#include "support/city_harness.h"
+
+#include <stdexcept>
+
+#include "engine/content/template.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "framework/injection/mono_dependency_injector.h"
+#include "framework/injection/mono_factory.h"
+#include "framework/services/coroutine_runner.h"
+#include "framework/services/touch_input_service.h"
+#include "framework/services/world_ui_service.h"
+#include "framework/state_machine/game_state_machine.h"
+#include "game/city/camera_controller.h"
+#include "game/city/district.h"
+#include "game/city/gameplay_states.h"
+#include "game/city/level.h"
+#include "game/city/mission_manager.h"
+#include "game/city/police_station.h"
+#include "game/city/waypoint_path_builder.h"
+#include "game/city/game_factory.h"
+#include "game/data/progress_service.h"
+#include "game/data/static_data_provider.h"
+#include "game/economy/booster_service.h"
+#include "game/economy/collectable_service.h"
+#include "game/economy/global_upgrade_service.h"
+#include "game/ui/popups/popup_factory.h"
+#include "game/ui/world/world_ui_factory.h"
+#include "support/app_classes.h"
+
+namespace siren::testing {
+
+namespace {
+
+const std::filesystem::path kAssets = SIREN_ASSETS_DIR;
+
+void Overlay(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    fs::copy(from, to,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
+                         const std::string& scene, std::uint64_t seed) {
+    Overlay(kAssets, _content.Path());
+    for (const auto& folder : overlays)
+        Overlay(folder, _content.Path());
+    _library = std::make_unique<engine::ContentLibrary>(_content.Path(), AppClasses());
+    engine::ContentLibrary::SetCurrent(_library.get());
+    _store = engine::KeyValueStore::InMemory();
+    engine::EngineOptions options;
+    options.seed = seed;
+    _engine = std::make_unique<engine::Engine>(options);
+    _library->RegisterScenes(_engine->GetScenes());
+
+    RegisterProcessServices();
+    const auto load = engine::Scenes::LoadAsync(scene);
+    while (!load->IsDone())
+        _engine->RunFrames(1);
+    if (!load->Error().empty())
+        throw std::runtime_error("the test city '" + scene + "' did not load: " + load->Error());
+    RegisterSceneServices();
+}
+
+CityHarness::~CityHarness() {
+    // The scene's services go first, in the order the game removes them.
+    if (_container) {
+        _container->RemoveSingle<kelvo::IGameStateMachine>();
+        _container->RemoveSingle<game::CollectableService>();
+        _container->RemoveSingle<game::MissionManager>();
+        _container->RemoveSingle<game::WorldUIFactory>();
+        _container->RemoveSingle<kelvo::IWorldUIService>();
+        _container->RemoveSingle<game::CameraController>();
+        _container->RemoveSingle<kelvo::TouchInputService>();
+        _container->RemoveSingle<game::WaypointPathBuilder>();
+        _container->RemoveSingle<game::PopupFactory>();
+        _container->RemoveSingle<game::Level>();
+        _container->RemoveSingle<game::GlobalUpgradeService>();
+        _container->RemoveSingle<game::BoosterService>();
+    }
+    _container.reset();
+    _engine.reset();
+    engine::ContentLibrary::SetCurrent(nullptr);
+}
+
+kelvo::IGameStateMachine* CityHarness::GameStateMachine() const { return _stateMachine.get(); }
+
+game::MissionManager& CityHarness::Missions() const {
+    return *_container->Single<game::MissionManager>();
+}
+
+void CityHarness::RegisterProcessServices() {
+    _container = std::make_shared<kelvo::DependencyContainer>();
+    kelvo::DependencyContainer& c = *_container;
+    engine::GameObject& runnerObject = engine::GameObject::Create("CoroutineRunner");
+    auto& runner = runnerObject.AddComponent<kelvo::CoroutineRunner>();
+    engine::GameObject::KeepAcrossSceneLoads(runnerObject);
+    c.RegisterSingle<kelvo::ICoroutineRunner>(&runner);
+    c.RegisterSingle<kelvo::IResourceProvider>(std::make_shared<kelvo::ResourceProvider>());
+    _staticData = std::make_shared<game::StaticDataProvider>(c.Single<kelvo::IResourceProvider>());
+    c.RegisterSingle<game::StaticDataProvider>(_staticData);
+    _progress = std::make_shared<game::ProgressService>(_staticData.get(), *_store);
+    c.RegisterSingle<game::ProgressService>(_progress);
+    c.RegisterSingle<game::GameFactory, game::GameFactory>();
+    _gameFactory = c.Single<game::GameFactory>();
+    _audio = std::make_shared<CountingAudio>();
+    c.RegisterSingle<kelvo::IAudioPlayer>(_audio);
+    c.RegisterSingle<kelvo::IMonoFactory, kelvo::MonoFactory>();
+    std::vector<kelvo::AGameState*> states =
+        c.Single<kelvo::IResourceProvider>()->LoadList<kelvo::AGameState>(
+            "ScriptableObjects/GameStates");
+    _stateMachine = std::make_shared<kelvo::GameStateMachine>(&c, states);
+    c.RegisterSingle<kelvo::IGameStateMachine>(
+        std::shared_ptr<kelvo::GameStateMachine>(_stateMachine));
+}
+
+void CityHarness::RegisterSceneServices() {
+    kelvo::DependencyContainer& c = *_container;
+    c.RegisterSingle<kelvo::IObjectPoolService, kelvo::ObjectPoolService>();
+    c.Single<kelvo::IObjectPoolService>()->LoadPools();
+
+    _level = engine::Scenes::FindObjectOfType<game::Level>(true);
+    if (!_level)
+        throw std::runtime_error("the test city has no Level");
+    c.RegisterSingle<game::BoosterService, game::BoosterService>();
+    c.RegisterSingle<game::GlobalUpgradeService, game::GlobalUpgradeService>();
+    _level->Construct(c.Single<game::ProgressService>(), c.Single<game::GlobalUpgradeService>(),
+                      c.Single<kelvo::IGameStateMachine>(), c.Single<kelvo::ICoroutineRunner>(),
+                      this);
+    c.RegisterSingle<game::Level>(_level);
+    if (c.Single<kelvo::IResourceProvider>()->Load<engine::Canvas>(
+            game::PopupFactory::PopupCanvasPath))
+        c.RegisterSingle<game::PopupFactory, game::PopupFactory>();
+    c.RegisterSingle<game::WaypointPathBuilder, game::WaypointPathBuilder>();
+    if (auto* touch = engine::Scenes::FindObjectOfType<kelvo::TouchInputService>(true))
+        c.RegisterSingle<kelvo::TouchInputService>(touch);
+    if (auto* camera = engine::Scenes::FindObjectOfType<game::CameraController>(true))
+        c.RegisterSingle<game::CameraController>(camera);
+    c.RegisterSingle<kelvo::IWorldUIService, kelvo::WorldUIService>();
+    c.RegisterSingle<game::WorldUIFactory, game::WorldUIFactory>();
+    c.RegisterSingle<game::MissionManager, game::MissionManager>();
+    c.RegisterSingle<game::CollectableService, game::CollectableService>();
+
+    // As the scene's injection instruction does: every injector's objects, in scene order.
+    const auto injectors =
+        engine::SceneManager::Current().FindObjectsOfType<kelvo::MonoDependencyInjector>(true);
+    if (injectors.empty())
+        throw std::runtime_error("the test city has no MonoDependencyInjector");
+    for (kelvo::MonoDependencyInjector* injector : injectors)
+        c.Inject(*injector);
+}
+
+void CityHarness::Start(bool openFirstStation) {
+    _stateMachine->Enter<game::InitializeGameplayState>();
+    const game::LevelInitializationData found = _level->Initialize();
+    if (!found.HaveUnlockedPoliceStation && openFirstStation && !_level->Districts.empty()) {
+        _stateMachine->Enter<game::OpenPoliceStationState, game::PoliceStation*>(
+            _level->Districts.front()->PoliceStation.Get());
+    } else {
+        _stateMachine->Enter<game::CityPatrollingState>();
+    }
+}
+
+}  // namespace siren::testing

@@ -24,6 +24,7 @@
 #include "game/city/game_factory.h"
 #include "game/city/gameplay_states.h"
 #include "game/city/level.h"
+#include "game/city/move_by_waypoints.h"
 #include "game/city/police_car.h"
 #include "game/city/police_station.h"
 #include "game/city/waypoint.h"

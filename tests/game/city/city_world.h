@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 
 #include "engine/content/content_library.h"
 #include "engine/engine.h"

@@ -100,7 +100,7 @@ TEST_F(Mover, NoRouteStopsWithoutReporting) {
 
 TEST_F(Mover, TheRouteLineShowsWhatIsLeftAndTheMarkerTheEnd) {
     auto& line = *mover->GetGameObject().GetComponentInChildren<engine::LineRenderer>();
-    engine::GameObject& marker = *mover->GetGameObject().FindChild("EndWay");
+    engine::GameObject& marker = mover->EndWay()->GetGameObject();
     mover->MoveToWaypoint(c);
     world.RunFrames(2);  // start taken, 1 unit towards B
     ASSERT_EQ(line.Points.size(), 3u);
@@ -112,10 +112,15 @@ TEST_F(Mover, TheRouteLineShowsWhatIsLeftAndTheMarkerTheEnd) {
     world.RunFrames(10);
     EXPECT_EQ(line.Points.size(), 1u) << "after arrival only the car's own point";
     EXPECT_TRUE(marker.ActiveSelf()) << "the marker stays until the next route";
+    EXPECT_EQ(marker.GetTransform().Position(), (Vector3{4, 0, 0})) << "and does not drive along";
     mover->MoveToWaypointInstantly(a);
     world.RunFrames(1);
     EXPECT_TRUE(line.Points.empty());
     EXPECT_FALSE(marker.ActiveSelf());
+    const engine::Ref<engine::GameObject> markerRef(&marker);
+    engine::GameObject::Destroy(mover->GetGameObject());
+    world.RunFrames(1);
+    EXPECT_FALSE(markerRef) << "the marker goes with its car";
 }
 
 TEST_F(Mover, TurnsTowardsItsDirection) {

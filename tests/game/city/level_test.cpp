@@ -181,6 +181,21 @@ TEST(LevelTravel, ResetsMoneyRaisesTheCityNumberAndLoadsIt) {
     EXPECT_EQ(world.game.loads, 1);
 }
 
+// The developer's raise gave cars to locked stations too.
+TEST(LevelRaise, RaisesOpenStationsOnly) {
+    CityWorld world;
+    Level& level = world.Load();
+    level.Initialize();
+    world.StationAt(0).UnlockHard();
+    level.RaiseOpenStationsToMaxLevel();
+    EXPECT_TRUE(world.StationAt(0).IsMaxLevel());
+    EXPECT_EQ(world.StationAt(0).PoliceCars().size(), 11u);
+    EXPECT_EQ(world.StationAt(1).UpgradeLevel, 0);
+    EXPECT_TRUE(world.StationAt(1).PoliceCars().empty());
+    level.RaiseOpenStationsToMaxLevel();
+    EXPECT_EQ(world.StationAt(0).UpgradeLevel, 100) << "nothing more at the maximum";
+}
+
 engine::Routine Forever(int& steps) {
     for (;;) {
         ++steps;

@@ -6,7 +6,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
-#include "framework/injection/mono_dependency_injector.h"
 #include "framework/injection/mono_factory.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/touch_input_service.h"
@@ -22,9 +21,11 @@
 #include "game/city/game_factory.h"
 #include "game/data/progress_service.h"
 #include "game/data/static_data_provider.h"
+#include "game/economy/booster_house.h"
 #include "game/economy/booster_service.h"
 #include "game/economy/collectable_service.h"
 #include "game/economy/global_upgrade_service.h"
+#include "game/ui/hud/resources_canvas_service.h"
 #include "game/ui/popups/popup_factory.h"
 #include "game/ui/world/world_ui_factory.h"
 #include "support/app_classes.h"
@@ -144,24 +145,24 @@ void CityHarness::RegisterSceneServices() {
     c.RegisterSingle<game::MissionManager, game::MissionManager>();
     c.RegisterSingle<game::CollectableService, game::CollectableService>();
 
-    // As the scene's injection instruction does: every injector's objects, in scene order.
-    const auto injectors =
-        engine::SceneManager::Current().FindObjectsOfType<kelvo::MonoDependencyInjector>(true);
-    if (injectors.empty())
-        throw std::runtime_error("the test city has no MonoDependencyInjector");
-    for (kelvo::MonoDependencyInjector* injector : injectors)
-        c.Inject(*injector);
-}
-
-void CityHarness::Start(bool openFirstStation) {
-    _stateMachine->Enter<game::InitializeGameplayState>();
-    const game::LevelInitializationData found = _level->Initialize();
-    if (!found.HaveUnlockedPoliceStation && openFirstStation && !_level->Districts.empty()) {
-        _stateMachine->Enter<game::OpenPoliceStationState, game::PoliceStation*>(
-            _level->Districts.front()->PoliceStation.Get());
-    } else {
-        _stateMachine->Enter<game::CityPatrollingState>();
+    // What the scene's injection instruction reaches: the districts (which construct their
+    // points and stations), the camera and the booster houses.
+    for (const auto& district : _level->Districts) {
+        if (district)
+            c.Inject(*district);
+    }
+    if (auto* camera = c.Single<game::CameraController>())
+        c.Inject(*camera);
+    for (const auto& house : _level->BoosterHouses) {
+        if (house)
+            c.Inject(*house);
     }
 }
+
+void CityHarness::Initialize() { _stateMachine->Enter<game::InitializeGameplayState>(); }
+
+void CityHarness::Patrol() { _stateMachine->Enter<game::CityPatrollingState>(); }
+
+void CityHarness::Rest() { _stateMachine->Enter<kelvo::EmptyState>(); }
 
 }  // namespace siren::testing

@@ -63,9 +63,13 @@ public:
     kelvo::IGameStateMachine* GameStateMachine() const override;
     void LoadCurrentLevel() override {}
 
-    // Through the gameplay states: the level initialised, then patrolling (or the station
-    // opening first, on a fresh save, when `openFirstStation`).
-    void Start(bool openFirstStation = false);
+    // The level initialised through its gameplay state.
+    void Initialize();
+    // Normal play: CityPatrollingState.
+    void Patrol();
+    // Any other state: patrolling is left (money changes are refused from here on).
+    void Rest();
+    kelvo::GameStateMachine& StateMachine() const { return *_stateMachine; }
     void RunFrames(std::int64_t n) { _engine->RunFrames(n); }
     std::int64_t Advance(double seconds) { return _engine->Advance(seconds); }
     engine::Engine& Engine() const { return *_engine; }

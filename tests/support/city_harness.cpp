@@ -25,7 +25,9 @@
 #include "game/economy/booster_service.h"
 #include "game/economy/collectable_service.h"
 #include "game/economy/global_upgrade_service.h"
+#include "game/ui/hud/hud_service.h"
 #include "game/ui/hud/resources_canvas_service.h"
+#include "game/ui/money/money_earn_animation_service.h"
 #include "game/ui/popups/popup_factory.h"
 #include "game/ui/world/world_ui_factory.h"
 #include "support/app_classes.h"
@@ -35,6 +37,9 @@ namespace siren::testing {
 namespace {
 
 const std::filesystem::path kAssets = SIREN_ASSETS_DIR;
+// The scene composition's editor references to the two burst templates.
+constexpr std::string_view kMoneyBurstPath = "Prefabs/MoneyEarnAnimation/MoneyEarnAnimation";
+constexpr std::string_view kGemsBurstPath = "Prefabs/MoneyEarnAnimation/GemsEarnAnimation";
 
 void Overlay(const std::filesystem::path& from, const std::filesystem::path& to) {
     namespace fs = std::filesystem;
@@ -42,14 +47,24 @@ void Overlay(const std::filesystem::path& from, const std::filesystem::path& to)
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// The merged content of one set of overlays, made once per process: tests only read it.
+const std::filesystem::path& MergedContent(const std::vector<std::filesystem::path>& overlays) {
+    static std::map<std::vector<std::filesystem::path>, std::unique_ptr<TempFolder>> made;
+    std::unique_ptr<TempFolder>& folder = made[overlays];
+    if (!folder) {
+        folder = std::make_unique<TempFolder>("siren-city");
+        Overlay(kAssets, folder->Path());
+        for (const auto& overlay : overlays)
+            Overlay(overlay, folder->Path());
+    }
+    return folder->Path();
+}
+
 }  // namespace
 
 CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
                          const std::string& scene, std::uint64_t seed) {
-    Overlay(kAssets, _content.Path());
-    for (const auto& folder : overlays)
-        Overlay(folder, _content.Path());
-    _library = std::make_unique<engine::ContentLibrary>(_content.Path(), AppClasses());
+    _library = std::make_unique<engine::ContentLibrary>(MergedContent(overlays), AppClasses());
     engine::ContentLibrary::SetCurrent(_library.get());
     _store = engine::KeyValueStore::InMemory();
     engine::EngineOptions options;
@@ -71,6 +86,7 @@ CityHarness::~CityHarness() {
     if (_container) {
         _container->RemoveSingle<kelvo::IGameStateMachine>();
         _container->RemoveSingle<game::CollectableService>();
+        _container->RemoveSingle<game::MoneyEarnAnimationService>();
         _container->RemoveSingle<game::MissionManager>();
         _container->RemoveSingle<game::WorldUIFactory>();
         _container->RemoveSingle<kelvo::IWorldUIService>();
@@ -143,6 +159,15 @@ void CityHarness::RegisterSceneServices() {
     c.RegisterSingle<kelvo::IWorldUIService, kelvo::WorldUIService>();
     c.RegisterSingle<game::WorldUIFactory, game::WorldUIFactory>();
     c.RegisterSingle<game::MissionManager, game::MissionManager>();
+    auto* resources = c.Single<kelvo::IResourceProvider>();
+    const auto money = resources->Load<game::MoneyEarnAnimation>(kMoneyBurstPath);
+    const auto gems = resources->Load<game::MoneyEarnAnimation>(kGemsBurstPath);
+    if (money && gems) {
+        c.RegisterSingle<game::MoneyEarnAnimationService>(
+            std::make_shared<game::MoneyEarnAnimationService>(
+                resources, money, gems, &c, c.Single<game::HUDService>(),
+                c.Single<game::ResourcesCanvasService>(), c.Single<game::ProgressService>()));
+    }
     c.RegisterSingle<game::CollectableService, game::CollectableService>();
 
     // What the scene's injection instruction reaches: the districts (which construct their

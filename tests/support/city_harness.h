@@ -48,8 +48,8 @@ public:
 // One level scene of the game, headless, composed as the game composes it: the process's
 // services, the scene loaded, the scene's services registered in their fixed order, the
 // districts and the camera injected. Content is the shipped assets with each given folder laid
-// over them (a copy in a temp folder, later folders winning), so a test city brings only its
-// scene and templates. A fresh in-memory save per harness; frames at 1/91 s.
+// over them (a copy in a temp folder made once per process, later folders winning), so a test
+// city brings only its scene and templates. A fresh in-memory save per harness; frames at 1/91 s.
 class CityHarness : public kelvo::IGame {
 public:
     CityHarness(const std::vector<std::filesystem::path>& overlays, const std::string& scene,
@@ -92,7 +92,6 @@ private:
 
     // Declared in the order they must outlive each other: the content outlives the engine,
     // whose objects may read assets while going away; the services go first.
-    TempFolder _content{"siren-city"};
     std::unique_ptr<engine::ContentLibrary> _library;
     std::unique_ptr<engine::KeyValueStore> _store;
     std::unique_ptr<engine::Engine> _engine;

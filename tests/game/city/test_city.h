@@ -25,9 +25,10 @@ constexpr float kFrame = 1.0f / 91.0f;
 // One engine at a time: each case makes its own city.
 class TestCity {
 public:
-    explicit TestCity(std::uint64_t seed = 1)
+    // `openingAllowed`: a fresh first district leads into the station-opening state.
+    explicit TestCity(std::uint64_t seed = 1, bool openingAllowed = false)
         : city({std::string(SIREN_TEST_DATA_DIR) + "/city"}, "City", seed) {
-        city.Level().SetPoliceStationOpeningAllowed(false);
+        city.Level().SetPoliceStationOpeningAllowed(openingAllowed);
         city.Initialize();
     }
 

@@ -63,7 +63,8 @@ const std::filesystem::path& MergedContent(const std::vector<std::filesystem::pa
 }  // namespace
 
 CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
-                         const std::string& scene, std::uint64_t seed) {
+                         const std::string& scene, std::uint64_t seed,
+                         const std::function<void(game::ProgressService&)>& save) {
     _library = std::make_unique<engine::ContentLibrary>(MergedContent(overlays), AppClasses());
     engine::ContentLibrary::SetCurrent(_library.get());
     _store = engine::KeyValueStore::InMemory();
@@ -73,6 +74,8 @@ CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
     _library->RegisterScenes(_engine->GetScenes());
 
     RegisterProcessServices();
+    if (save)
+        save(*_progress);
     const auto load = engine::Scenes::LoadAsync(scene);
     while (!load->IsDone())
         _engine->RunFrames(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,8 +53,10 @@ public:
 // city brings only its scene and templates. A fresh in-memory save per harness; frames at 1/91 s.
 class CityHarness : public kelvo::IGame {
 public:
+    // `save`, when given, writes the saved progress the scene then starts from.
     CityHarness(const std::vector<std::filesystem::path>& overlays, const std::string& scene,
-                std::uint64_t seed = 1);
+                std::uint64_t seed = 1,
+                const std::function<void(game::ProgressService&)>& save = {});
     ~CityHarness() override;
     CityHarness(const CityHarness&) = delete;
     CityHarness& operator=(const CityHarness&) = delete;

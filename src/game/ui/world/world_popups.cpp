@@ -1,7 +1,5 @@
 #include "game/ui/world/world_popups.h"
 
-#include <cmath>
-
 #include "engine/content/fields.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tween.h"
@@ -13,6 +11,7 @@
 #include "game/economy/booster.h"
 #include "game/economy/booster_service.h"
 #include "game/numbers/big_amount_abbreviation.h"
+#include "game/ui/world/timer_texts.h"
 
 namespace game {
 
@@ -24,13 +23,6 @@ std::string Display(const BigAmount& amount) {
 
 std::string MoneyText(const BigAmount& amount) {
     return std::string(GameConstants::MoneyIconTag) + Display(amount);
-}
-
-// Whole seconds of a timer, never below 0.
-long long WholeSeconds(float seconds) {
-    if (!(seconds > 0))
-        return 0;
-    return static_cast<long long>(std::trunc(seconds));
 }
 
 void Play(kelvo::IAudioPlayer* audioPlayer, kelvo::AudioDataType type) {
@@ -61,16 +53,6 @@ float OffsetFor(const engine::Transform& target, const engine::Camera* camera) {
 float WorldPopupOffsetY(float screenY, int screenHeight) {
     const int h = screenHeight / 2;
     return screenY > static_cast<float>(h) ? kWorldPopupOffsetBelow : kWorldPopupOffsetAbove;
-}
-
-std::string MinutesSecondsText(float seconds) {
-    const long long t = WholeSeconds(seconds);
-    return std::to_string(t / 60) + "m" + std::to_string(t % 60) + "s";
-}
-
-std::string MinutesColonSecondsText(float seconds) {
-    const long long t = WholeSeconds(seconds);
-    return std::to_string(t / 60) + ":" + std::to_string(t % 60);
 }
 
 void ShowStars(const std::vector<StarsLine>& lines, int count) {
@@ -287,7 +269,7 @@ void BoosterPopup::Update() {
     if (engine::Text* timer = _timerText.Get()) {
         timer->GetGameObject().SetActive(!ready);
         if (!ready)
-            timer->SetText(MinutesSecondsText(_booster->CooldownTimer));
+            timer->SetText(CooldownText(_booster->CooldownTimer));
     }
     SetActive(_activateTextGo, ready);
 }
@@ -307,7 +289,7 @@ void BoosterStatusPopup::Construct(Booster* booster) {
 
 void BoosterStatusPopup::Update() {
     if (_booster)
-        SetText(_timerText, MinutesColonSecondsText(_booster->ActiveTimer));
+        SetText(_timerText, ActiveTimeText(_booster->ActiveTimer));
 }
 
 }  // namespace game

@@ -39,11 +39,6 @@ inline constexpr float kWorldPopupOffsetAbove = 400;
 // whole-number division), above it otherwise.
 float WorldPopupOffsetY(float screenY, int screenHeight);
 
-// "{0}m{1}s" and "{0}:{1}" of a timer: whole seconds, no leading zeros (61.5 s is "1m1s",
-// 65 s is "1:5"). Negative times show as 0.
-std::string MinutesSecondsText(float seconds);
-std::string MinutesColonSecondsText(float seconds);
-
 // One row of a station popup's stars.
 struct StarsLine {
     std::vector<engine::Ref<engine::GameObject>> Stars;

@@ -17,6 +17,8 @@
 #include "framework/services/resource_provider.h"
 #include "game/data/level_count.h"
 #include "game/data/static_data_provider.h"
+#include "game/city/city_checks.h"
+#include "game/game_checks.h"
 #include "game/game_classes.h"
 
 namespace {
@@ -29,13 +31,15 @@ constexpr std::int64_t kDefaultFrames = 910;
 constexpr const char* kFirstScene = "Boot";
 
 int Validate(engine::ContentLibrary& library) {
-    std::vector<std::string> errors = library.ValidateAll();
+    std::vector<std::string> errors = library.ValidateAll(game::CheckContentTree);
     // Every file reads; now the tables the static data checks as a whole. With a broken file
     // the provider would only stop at that file again.
     if (errors.empty()) {
         try {
             kelvo::ResourceProvider resources;
             game::StaticDataProvider data(&resources);
+            for (std::string& problem : game::CheckCityStaticData(data))
+                errors.push_back(std::move(problem));
         } catch (const engine::ContentError& e) {
             errors.push_back(e.what());
         }

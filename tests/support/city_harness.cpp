@@ -6,7 +6,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
-#include "framework/injection/mono_dependency_injector.h"
 #include "framework/injection/mono_factory.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/touch_input_service.h"
@@ -22,9 +21,13 @@
 #include "game/city/game_factory.h"
 #include "game/data/progress_service.h"
 #include "game/data/static_data_provider.h"
+#include "game/economy/booster_house.h"
 #include "game/economy/booster_service.h"
 #include "game/economy/collectable_service.h"
 #include "game/economy/global_upgrade_service.h"
+#include "game/ui/hud/hud_service.h"
+#include "game/ui/hud/resources_canvas_service.h"
+#include "game/ui/money/money_earn_animation_service.h"
 #include "game/ui/popups/popup_factory.h"
 #include "game/ui/world/world_ui_factory.h"
 #include "support/app_classes.h"
@@ -34,6 +37,9 @@ namespace siren::testing {
 namespace {
 
 const std::filesystem::path kAssets = SIREN_ASSETS_DIR;
+// The scene composition's editor references to the two burst templates.
+constexpr std::string_view kMoneyBurstPath = "Prefabs/MoneyEarnAnimation/MoneyEarnAnimation";
+constexpr std::string_view kGemsBurstPath = "Prefabs/MoneyEarnAnimation/GemsEarnAnimation";
 
 void Overlay(const std::filesystem::path& from, const std::filesystem::path& to) {
     namespace fs = std::filesystem;
@@ -41,14 +47,25 @@ void Overlay(const std::filesystem::path& from, const std::filesystem::path& to)
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// The merged content of one set of overlays, made once per process: tests only read it.
+const std::filesystem::path& MergedContent(const std::vector<std::filesystem::path>& overlays) {
+    static std::map<std::vector<std::filesystem::path>, std::unique_ptr<TempFolder>> made;
+    std::unique_ptr<TempFolder>& folder = made[overlays];
+    if (!folder) {
+        folder = std::make_unique<TempFolder>("siren-city");
+        Overlay(kAssets, folder->Path());
+        for (const auto& overlay : overlays)
+            Overlay(overlay, folder->Path());
+    }
+    return folder->Path();
+}
+
 }  // namespace
 
 CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
-                         const std::string& scene, std::uint64_t seed) {
-    Overlay(kAssets, _content.Path());
-    for (const auto& folder : overlays)
-        Overlay(folder, _content.Path());
-    _library = std::make_unique<engine::ContentLibrary>(_content.Path(), AppClasses());
+                         const std::string& scene, std::uint64_t seed,
+                         const std::function<void(game::ProgressService&)>& save) {
+    _library = std::make_unique<engine::ContentLibrary>(MergedContent(overlays), AppClasses());
     engine::ContentLibrary::SetCurrent(_library.get());
     _store = engine::KeyValueStore::InMemory();
     engine::EngineOptions options;
@@ -57,6 +74,8 @@ CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
     _library->RegisterScenes(_engine->GetScenes());
 
     RegisterProcessServices();
+    if (save)
+        save(*_progress);
     const auto load = engine::Scenes::LoadAsync(scene);
     while (!load->IsDone())
         _engine->RunFrames(1);
@@ -70,6 +89,7 @@ CityHarness::~CityHarness() {
     if (_container) {
         _container->RemoveSingle<kelvo::IGameStateMachine>();
         _container->RemoveSingle<game::CollectableService>();
+        _container->RemoveSingle<game::MoneyEarnAnimationService>();
         _container->RemoveSingle<game::MissionManager>();
         _container->RemoveSingle<game::WorldUIFactory>();
         _container->RemoveSingle<kelvo::IWorldUIService>();
@@ -142,26 +162,35 @@ void CityHarness::RegisterSceneServices() {
     c.RegisterSingle<kelvo::IWorldUIService, kelvo::WorldUIService>();
     c.RegisterSingle<game::WorldUIFactory, game::WorldUIFactory>();
     c.RegisterSingle<game::MissionManager, game::MissionManager>();
+    auto* resources = c.Single<kelvo::IResourceProvider>();
+    const auto money = resources->Load<game::MoneyEarnAnimation>(kMoneyBurstPath);
+    const auto gems = resources->Load<game::MoneyEarnAnimation>(kGemsBurstPath);
+    if (money && gems) {
+        c.RegisterSingle<game::MoneyEarnAnimationService>(
+            std::make_shared<game::MoneyEarnAnimationService>(
+                resources, money, gems, &c, c.Single<game::HUDService>(),
+                c.Single<game::ResourcesCanvasService>(), c.Single<game::ProgressService>()));
+    }
     c.RegisterSingle<game::CollectableService, game::CollectableService>();
 
-    // As the scene's injection instruction does: every injector's objects, in scene order.
-    const auto injectors =
-        engine::SceneManager::Current().FindObjectsOfType<kelvo::MonoDependencyInjector>(true);
-    if (injectors.empty())
-        throw std::runtime_error("the test city has no MonoDependencyInjector");
-    for (kelvo::MonoDependencyInjector* injector : injectors)
-        c.Inject(*injector);
-}
-
-void CityHarness::Start(bool openFirstStation) {
-    _stateMachine->Enter<game::InitializeGameplayState>();
-    const game::LevelInitializationData found = _level->Initialize();
-    if (!found.HaveUnlockedPoliceStation && openFirstStation && !_level->Districts.empty()) {
-        _stateMachine->Enter<game::OpenPoliceStationState, game::PoliceStation*>(
-            _level->Districts.front()->PoliceStation.Get());
-    } else {
-        _stateMachine->Enter<game::CityPatrollingState>();
+    // What the scene's injection instruction reaches: the districts (which construct their
+    // points and stations), the camera and the booster houses.
+    for (const auto& district : _level->Districts) {
+        if (district)
+            c.Inject(*district);
+    }
+    if (auto* camera = c.Single<game::CameraController>())
+        c.Inject(*camera);
+    for (const auto& house : _level->BoosterHouses) {
+        if (house)
+            c.Inject(*house);
     }
 }
+
+void CityHarness::Initialize() { _stateMachine->Enter<game::InitializeGameplayState>(); }
+
+void CityHarness::Patrol() { _stateMachine->Enter<game::CityPatrollingState>(); }
+
+void CityHarness::Rest() { _stateMachine->Enter<kelvo::EmptyState>(); }
 
 }  // namespace siren::testing

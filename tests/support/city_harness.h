@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,12 +49,14 @@ public:
 // One level scene of the game, headless, composed as the game composes it: the process's
 // services, the scene loaded, the scene's services registered in their fixed order, the
 // districts and the camera injected. Content is the shipped assets with each given folder laid
-// over them (a copy in a temp folder, later folders winning), so a test city brings only its
-// scene and templates. A fresh in-memory save per harness; frames at 1/91 s.
+// over them (a copy in a temp folder made once per process, later folders winning), so a test
+// city brings only its scene and templates. A fresh in-memory save per harness; frames at 1/91 s.
 class CityHarness : public kelvo::IGame {
 public:
+    // `save`, when given, writes the saved progress the scene then starts from.
     CityHarness(const std::vector<std::filesystem::path>& overlays, const std::string& scene,
-                std::uint64_t seed = 1);
+                std::uint64_t seed = 1,
+                const std::function<void(game::ProgressService&)>& save = {});
     ~CityHarness() override;
     CityHarness(const CityHarness&) = delete;
     CityHarness& operator=(const CityHarness&) = delete;
@@ -63,9 +66,13 @@ public:
     kelvo::IGameStateMachine* GameStateMachine() const override;
     void LoadCurrentLevel() override {}
 
-    // Through the gameplay states: the level initialised, then patrolling (or the station
-    // opening first, on a fresh save, when `openFirstStation`).
-    void Start(bool openFirstStation = false);
+    // The level initialised through its gameplay state.
+    void Initialize();
+    // Normal play: CityPatrollingState.
+    void Patrol();
+    // Any other state: patrolling is left (money changes are refused from here on).
+    void Rest();
+    kelvo::GameStateMachine& StateMachine() const { return *_stateMachine; }
     void RunFrames(std::int64_t n) { _engine->RunFrames(n); }
     std::int64_t Advance(double seconds) { return _engine->Advance(seconds); }
     engine::Engine& Engine() const { return *_engine; }
@@ -88,7 +95,6 @@ private:
 
     // Declared in the order they must outlive each other: the content outlives the engine,
     // whose objects may read assets while going away; the services go first.
-    TempFolder _content{"siren-city"};
     std::unique_ptr<engine::ContentLibrary> _library;
     std::unique_ptr<engine::KeyValueStore> _store;
     std::unique_ptr<engine::Engine> _engine;

@@ -10,6 +10,7 @@
 #include "game/economy/global_upgrade_service.h"
 #include "game/city/game_factory.h"
 #include "framework/services/audio_player.h"
+#include "game/ui/world/world_popups.h"
 #include "game/ui/world/world_ui_factory.h"
 
 namespace game {
@@ -50,7 +51,8 @@ void District::Unlock() {
     Unlocked = true;
     _progressService->SetDistrictUnlocked(_id);
     SetLockedVisualActive(false);
-    _offered = false;
+    if (UnlockDistrictPopup* popup = _unlockDistrictPopup.Get())
+        popup->Hide();
     for (const engine::Ref<Waypoint>& waypoint : AttachedWaypoints) {
         if (Waypoint* w = waypoint.Get())
             w->SetUnlocked(true);
@@ -67,9 +69,12 @@ void District::Unlock() {
 }
 
 void District::SetAvailableToUnlock() {
+    // Offered once: a second offer would stack a second popup that pays again.
     if (Unlocked || _offered)
         return;
     _offered = true;
+    if (_worldUIFactory)
+        _unlockDistrictPopup = &_worldUIFactory->CreateUnlockDistrictPopup(*this);
 }
 
 void District::SetLockedVisualActive(bool active) {

@@ -6,6 +6,8 @@
 
 #include "engine/scene/game_object.h"
 #include "framework/services/audio_player.h"
+#include "game/ui/world/mission_markers.h"
+#include "game/ui/world/world_popups.h"
 #include "game/ui/world/world_ui_factory.h"
 #include "game/city/game_factory.h"
 #include "game/city/level.h"
@@ -50,6 +52,12 @@ void PoliceStation::Construct(GameFactory* gameFactory, ProgressService* progres
     StarsCount = std::clamp(_progressService->GetPoliceStationStarsCount(PoliceStationType), 0,
                             maxStars);
 
+    if (_worldUIFactory) {
+        game::PoliceStationPopup& popup = _worldUIFactory->CreatePoliceStationPopup(*this);
+        popup.HideInstantly();
+        _policeStationPopup = &popup;
+    }
+
     _moneySubscription =
         _progressService->OnMoneyChanged.Subscribe([this] { CheckForUpgradeAvailable(); });
     CheckForUpgradeAvailable();
@@ -58,6 +66,11 @@ void PoliceStation::Construct(GameFactory* gameFactory, ProgressService* progres
 void PoliceStation::HandleClick() {
     if (!Unlocked || !CanHandleClick)
         return;
+    game::PoliceStationPopup* popup = _policeStationPopup.Get();
+    if (popup && popup->GetGameObject().ActiveSelf())
+        return;
+    if (popup)
+        popup->Show();
     OnClicked.Raise();
 }
 
@@ -243,7 +256,8 @@ void PoliceStation::SetGemsChanceAdditionalValue(float value) {
 Waypoint* PoliceStation::InitialWaypoint() const { return _initialWaypoint.Get(); }
 
 void PoliceStation::NewCarSpawned(PoliceCar& policeCar) {
-    (void)policeCar;
+    if (_worldUIFactory)
+        _worldUIFactory->CreateNewCarMarker(&policeCar.GetTransform()).PlayAnimation();
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::NewPoliceCar);
 }

@@ -5,6 +5,7 @@
 #include "game/data/game_constants.h"
 #include "game/economy/booster.h"
 #include "game/economy/booster_service.h"
+#include "game/ui/world/world_popups.h"
 #include "game/ui/world/world_ui_factory.h"
 
 namespace game {
@@ -28,6 +29,15 @@ void BoosterHouse::Construct(WorldUIFactory* worldUIFactory,
     _worldUIFactory = worldUIFactory;
     _resourceProvider = resourceProvider;
     _boosterService = boosterService;
+    if (_worldUIFactory) {
+        game::BoosterPopup& popup = _worldUIFactory->CreateBoosterPopup(Booster, &GetTransform());
+        popup.HideInstantly();
+        _boosterPopup = &popup;
+        game::BoosterStatusPopup& status =
+            _worldUIFactory->CreateBoosterStatusPopup(Booster, &GetTransform());
+        status.HideInstantly();
+        _boosterStatusPopup = &status;
+    }
     if (House* house = _house.Get())
         house->Construct();
     if (_boosterService) {
@@ -62,6 +72,9 @@ void BoosterHouse::HandleClick() {
 void BoosterHouse::TryShowPopup() {
     if (!_unlocked || !Booster || Booster->IsActive)
         return;
+    game::BoosterPopup* popup = _boosterPopup.Get();
+    if (popup && !popup->GetGameObject().ActiveSelf())
+        popup->Show();
 }
 
 void BoosterHouse::BoosterBecomeAvailable(game::Booster* booster) {
@@ -95,6 +108,8 @@ void BoosterHouse::BoosterActivated(game::Booster* booster) {
                               kActivatedBounceDuration)
             .SetLoops(2, engine::LoopType::Yoyo);
     });
+    if (game::BoosterStatusPopup* status = _boosterStatusPopup.Get())
+        status->Show();
 }
 
 void BoosterHouse::BoosterDeactivated(game::Booster* booster) {
@@ -103,6 +118,8 @@ void BoosterHouse::BoosterDeactivated(game::Booster* booster) {
     _activationDelay.Kill();
     if (engine::ParticleSystem* ps = _activatedPs.Get())
         ps->GetGameObject().SetActive(false);
+    if (game::BoosterStatusPopup* status = _boosterStatusPopup.Get())
+        status->Hide();
 }
 
 void BoosterHouse::EndSubscriptions() {

@@ -5,6 +5,7 @@
 #include "game/city/level.h"
 #include "game/city/police_station.h"
 #include "game/economy/booster_house.h"
+#include "game/ui/popups/popup_factory.h"
 
 namespace game {
 
@@ -48,8 +49,10 @@ kelvo::MethodInfo UnlockBoosterHouseUpgrade::ConstructMethodInfo() {
     return kelvo::MethodOf<&UnlockBoosterHouseUpgrade::Construct>();
 }
 
-void UnlockBoosterHouseUpgrade::Construct(Level* level, CameraController* cameraController) {
+void UnlockBoosterHouseUpgrade::Construct(Level* level, PopupFactory* popupFactory,
+                                          CameraController* cameraController) {
     _level = level;
+    _popupFactory = popupFactory;
     _cameraController = cameraController;
 }
 
@@ -61,6 +64,8 @@ void UnlockBoosterHouseUpgrade::Apply() {
         if (!house || house->Booster != _booster)
             continue;
         house->Unlock();
+        if (_popupFactory)
+            _popupFactory->CloseAllPopups();
         if (_cameraController)
             _cameraController->MoveToTarget(&house->GetTransform());
     }

@@ -15,6 +15,7 @@ class Booster;
 class CameraController;
 class Level;
 class PoliceStation;
+class PopupFactory;
 
 // A one-time purchase that improves the current city for good. Identified by its asset name;
 // the purchase is stored per city and applied again on every load of that city.
@@ -113,10 +114,10 @@ private:
     float _value = 1;
 };
 
-// Unlocks the booster houses of `_booster` and moves the camera to them.
+// Unlocks the booster houses of `_booster`, closes every popup and moves the camera to each.
 class UnlockBoosterHouseUpgrade : public GlobalUpgrade {
 public:
-    void Construct(Level* level, CameraController* cameraController);
+    void Construct(Level* level, PopupFactory* popupFactory, CameraController* cameraController);
     // Out of line: the parameters' classes are complete only in the source.
     kelvo::MethodInfo ConstructMethodInfo() override;
     void* InjectionTarget() override { return this; }
@@ -132,6 +133,7 @@ public:
 private:
     game::Booster* _booster = nullptr;
     Level* _level = nullptr;
+    PopupFactory* _popupFactory = nullptr;
     CameraController* _cameraController = nullptr;
 };
 

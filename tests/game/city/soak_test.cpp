@@ -11,6 +11,8 @@
 #include "engine/scene/object_registry.h"
 #include "engine/scene/scene.h"
 #include "game/city/test_city.h"
+#include "framework/state_machine/game_state_machine.h"
+#include "game/city/gameplay_states.h"
 #include "game/data/progress_service.h"
 #include "game/ui/popups/open_police_station_popup.h"
 #include "game/ui/world/world_popups.h"
@@ -29,9 +31,11 @@ public:
     explicit ScriptedPlayer(TestCity& t) : _t(t) {}
 
     void Act() {
-        auto& scenes = engine::SceneManager::Current();
-        if (auto* offer = scenes.FindObjectOfType<OpenPoliceStationPopup>())
-            offer->OpenButtonPressed();
+        auto& machine = _t.city.StateMachine();
+        if (machine.CurrentState() == &machine.GetState<OpenPoliceStationState>()) {
+            if (auto* offer = engine::SceneManager::Current().FindObjectOfType<OpenPoliceStationPopup>())
+                offer->OpenButtonPressed();
+        }
         for (const auto& district : _t.city.Level().Districts) {
             UnlockDistrictPopup* popup = district->UnlockPopup();
             if (popup && district->IsOfferedToUnlock() &&
@@ -84,6 +88,7 @@ TEST(Soak, TwoHoursOfPlayKeepTheCityWhole) {
     const BigAmount moneyAtStart = progress.Money();
     int upgradesInFirstHour = 0;
 
+    std::set<const Mission*> served;
     constexpr double kSeconds = 2 * 60 * 60;
     const auto frames = static_cast<std::int64_t>(kSeconds / kFrame);
     for (std::int64_t frame = 0; frame < frames; ++frame) {
@@ -96,7 +101,7 @@ TEST(Soak, TwoHoursOfPlayKeepTheCityWhole) {
         ASSERT_FALSE(std::isnan(money.Mantissa())) << "frame " << frame;
         ASSERT_GE(money.Mantissa(), 0) << "frame " << frame;
 
-        std::set<const Mission*> served;
+        served.clear();
         int cars = 0;
         for (const auto& district : t.city.Level().Districts) {
             const PoliceStation& station = *district->PoliceStation;

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/test_world.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -26,22 +27,12 @@ ClassRegistry& Classes() {
 
 class PresentationContent : public ::testing::Test {
 protected:
-    PresentationContent()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-presentation-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "Resources");
-    }
-    ~PresentationContent() override { std::filesystem::remove_all(root); }
+    PresentationContent() { std::filesystem::create_directories(root / "Resources"); }
 
-    void Write(const std::string& relative, std::string_view text) {
-        const auto file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const std::string& relative, std::string_view text) { folder.Write(relative, text); }
 
-    std::filesystem::path root;
+    siren::testing::TempFolder folder{"siren-presentation"};
+    const std::filesystem::path root = folder.Path();
     TestWorld world;
     ContentLibrary library{root, Classes()};
 };

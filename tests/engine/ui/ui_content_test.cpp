@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_classes.h"
 #include "ui_test_helpers.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -66,10 +67,7 @@ constexpr std::string_view kHud = R"({"object": {
 
 class UiContent : public ::testing::Test {
 protected:
-    UiContent()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-ui-content-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(root);
+    UiContent() {
         Write("Sprites/coin.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
         Write("Resources/Sprites/Coin.json",
               R"({"class": "Sprite", "fields": {"File": "Sprites/coin.svg", "Size": [64, 48]}})");
@@ -78,13 +76,7 @@ protected:
             R"({"class": "SpriteTable", "fields": {"Sprites": [{"Index": 44, "Sprite": "Sprites/Coin"}]}})");
         Write("Resources/Prefabs/Hud.json", kHud);
     }
-    ~UiContent() override { std::filesystem::remove_all(root); }
-
-    void Write(const std::string& relative, std::string_view text) {
-        const auto file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const std::string& relative, std::string_view text) { folder.Write(relative, text); }
 
     static ClassRegistry& Classes() {
         static ClassRegistry registry = [] {
@@ -95,7 +87,8 @@ protected:
         return registry;
     }
 
-    std::filesystem::path root;
+    siren::testing::TempFolder folder{"siren-ui-content"};
+    const std::filesystem::path root = folder.Path();
     TestWorld world;
     ScriptedInput input;
     ContentLibrary library{root, Classes()};

@@ -53,7 +53,7 @@ int Validate(engine::ContentLibrary& library) {
 
 // Headless runs are simulations: they keep progress in memory unless a save file is named.
 std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options) {
-    if (!options.save && options.headless)
+    if (!options.save && options.headless())
         return engine::KeyValueStore::InMemory();
     const std::filesystem::path file =
         options.save ? std::filesystem::path(*options.save) : engine::DefaultSavePath();
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         if (std::find(scenes.begin(), scenes.end(), kFirstScene) != scenes.end())
             engine.GetScenes().LoadAsync(kFirstScene, engine::LoadSceneMode::Single);
 
-        if (!options.headless) {
+        if (!options.headless()) {
             std::printf("Siren City: there is no window yet, so the engine runs headless.\n");
         }
         const std::int64_t frames = engine.Run(backend, options.frames.value_or(kDefaultFrames));

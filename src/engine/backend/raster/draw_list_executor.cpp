@@ -170,7 +170,11 @@ std::uint32_t OffscreenRenderer::Pixel(int x, int y) const {
 }
 
 void OffscreenRenderer::SavePng(const std::filesystem::path& file) const {
-    if (IMG_SavePNG(_surface, file.string().c_str()) != 0)
+    engine::SavePng(_surface, file);
+}
+
+void SavePng(SDL_Surface* surface, const std::filesystem::path& file) {
+    if (IMG_SavePNG(surface, file.string().c_str()) != 0)
         throw std::runtime_error("cannot write the screenshot " + file.string() + ": " +
                                  IMG_GetError());
 }

@@ -12,6 +12,7 @@
 #include "engine/backend/draw_list.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Surface;
 
@@ -56,6 +57,10 @@ private:
     std::unordered_map<std::string, std::list<TextEntry>::iterator> _texts;
     std::string _key;
 };
+
+// Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be
+// written.
+void SavePng(SDL_Surface* surface, const std::filesystem::path& file);
 
 // A software renderer on a surface in memory: draws without any display.
 class OffscreenRenderer {

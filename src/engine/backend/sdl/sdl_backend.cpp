@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -45,6 +46,12 @@ bool UseSoftware(const std::optional<bool>& asked) {
     return !HasRenderDevice();
 }
 
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnWindowInterrupt(int) {
+    g_interrupted = 1;
+}
+
 std::string SdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
 }
@@ -60,7 +67,12 @@ SdlClock::SdlClock(double frameRate, bool fixedStep)
 
 bool SdlClock::NextFrame(double& unscaledDelta) {
     const double period = std::chrono::duration<double>(_period).count();
+    if (g_interrupted)
+        return false;
     if (!_started) {
+        // Interrupting the process quits like closing the window, so the game saves.
+        std::signal(SIGINT, OnWindowInterrupt);
+        std::signal(SIGTERM, OnWindowInterrupt);
         _started = true;
         _last = clock::now();
         _due = _last + _period;

@@ -15,6 +15,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct Mix_Chunk;
+union SDL_Event;
 
 namespace engine {
 
@@ -65,7 +66,7 @@ public:
     SdlInput(bool letterKeys, int logicalWidth, int logicalHeight);
     void Poll(std::vector<DeviceEvent>& events) override;
     // One SDL event, as Poll handles it.
-    void Handle(const union SDL_Event& event, std::vector<DeviceEvent>& events);
+    void Handle(const SDL_Event& event, std::vector<DeviceEvent>& events);
 
     // Logical pixels from the top-left to engine screen pixels.
     Vector2 ToEngine(float x, float y) const {

@@ -8,7 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/color.h"
 #include "engine/core/math.h"
-#include "engine/render/playback.h"
+#include "engine/core/playback.h"
 #include "engine/scene/component.h"
 
 // What the renderer draws, as state: components describe it, a drawing backend reads it. A

@@ -6,8 +6,6 @@
 
 namespace engine {
 
-void BuildWorldPass(DrawList&, const Camera&, const DrawSettings&) {}
-
 void BuildCanvasPass(DrawList&, FontDevice&, const DrawSettings&) {}
 
 void BuildDrawList(DrawList& out, FontDevice& fonts, const DrawSettings& given) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/engine.h"
@@ -269,15 +270,7 @@ void TweenSystem::Guarded(const Entry& e, F&& action) {
 
 template <typename F>
 bool TweenSystem::Failed(F&& action) {
-    try {
-        action();
-        return false;
-    } catch (const std::exception& ex) {
-        Log::Error("tween callback failed: {}", ex.what());
-    } catch (...) {
-        Log::Error("tween callback failed: {}", "unknown error");
-    }
-    return true;
+    return !GuardedCall("tween callback", std::forward<F>(action));
 }
 
 void TweenSystem::Advance() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -420,13 +421,8 @@ UiElement* UiEventSystem::Raycast(Vector2 screenPosition) {
 // A failing handler is logged like a failing component callback, and the frame goes on.
 template <typename F>
 void UiEventSystem::Deliver(const char* what, const Selectable* on, F&& deliver) {
-    try {
-        deliver();
-    } catch (const std::exception& e) {
-        LogFailure(what, on, e.what());
-    } catch (...) {
-        LogFailure(what, on, "unknown error");
-    }
+    GuardedCall(std::forward<F>(deliver),
+                [&](const std::string& error) { LogFailure(what, on, error.c_str()); });
 }
 
 void UiEventSystem::LogFailure(const char* what, const Selectable* on, const char* error) {

@@ -10,7 +10,7 @@
 #include "framework/container/dependency_container.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
-#include "framework/state_machine/framework_states.h"
+#include "framework/boot/framework_states.h"
 #include "framework/state_machine/game_state_machine.h"
 
 namespace kelvo {

@@ -1,4 +1,4 @@
-#include "engine/render/presentation_classes.h"
+#include "engine/engine_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 ClassRegistry& Classes() {
     static ClassRegistry registry = [] {
         ClassRegistry r;
-        RegisterPresentationClasses(r);
+        RegisterEngineClasses(r);
         return r;
     }();
     return registry;
@@ -159,7 +159,7 @@ TEST_F(PresentationContent, ABadValueNamesTheField) {
     } catch (const ContentError& e) {
         EXPECT_STREQ(e.what(),
                      "Resources/Bad.json:2: object 'Car', component MeshRenderer, field Mesh: "
-                     "unknown name 'Sphere' (expected one of: Box, Plane, Cylinder)");
+                     "unknown name 'Sphere' (expected one of: Box, Plane, Cylinder, Wedge)");
     }
 }
 

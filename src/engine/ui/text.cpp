@@ -3,7 +3,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "engine/backend/backend.h"
 #include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -54,7 +57,27 @@ Tag ReadTag(std::string_view body) {
     return tag;
 }
 
+// The engine's measurer; made afresh should the backend's font device change.
+class EngineTextMeasurer {
+public:
+    explicit EngineTextMeasurer(Engine& engine) : _engine(engine) {}
+    TextMeasurer& Get() {
+        FontDevice& fonts = _engine.GetBackend().GetFonts();
+        if (!_measurer || &_measurer->Fonts() != &fonts)
+            _measurer.emplace(fonts);
+        return *_measurer;
+    }
+
+private:
+    Engine& _engine;
+    std::optional<TextMeasurer> _measurer;
+};
+
 }  // namespace
+
+TextMeasurer& CurrentTextMeasurer() {
+    return Engine::Current().System<EngineTextMeasurer>().Get();
+}
 
 std::vector<TextRun> ParseRichText(std::string_view text, const SpriteTable* sprites) {
     std::vector<TextRun> runs;
@@ -117,7 +140,49 @@ void Text::SetText(std::string text) {
     _text = std::move(text);
     _runs = ParseRichText(_text);
     _parsed = true;
+    ++_runsRevision;
     ResolveSprites();
+}
+
+TextLayoutStyle Text::LayoutStyle() const {
+    TextLayoutStyle style;
+    style.fontSize = FontSize;
+    style.fontStyle = FontStyle;
+    style.alignment = Alignment;
+    style.verticalAlignment = VerticalAlignment;
+    style.lineSpacing = LineSpacing;
+    style.wordWrap = WordWrap;
+    style.bestFit = BestFit;
+    style.minFontSize = MinFontSize;
+    return style;
+}
+
+const TextLayout& Text::Layout(Vector2 box) const {
+    TextMeasurer& measurer = CurrentTextMeasurer();
+    const TextLayoutStyle style = LayoutStyle();
+    CachedLayout& c = _cached;
+    if (c.runsRevision != _runsRevision || c.measurer != &measurer || !(c.style == style) ||
+        c.box != box) {
+        c.layout = measurer.Layout(_runs, style, box);
+        c.runsRevision = _runsRevision;
+        c.measurer = &measurer;
+        c.style = style;
+        c.box = box;
+    }
+    return c.layout;
+}
+
+const TextLayout& Text::Layout() const {
+    return Layout(GetRectTransform().Rect().Size());
+}
+
+Vector2 Text::PreferredSize() const {
+    TextLayoutStyle style = LayoutStyle();
+    style.wordWrap = false;
+    style.bestFit = false;
+    const TextLayout layout =
+        CurrentTextMeasurer().Layout(_runs, style, {1e30f, 1e30f});
+    return {layout.width, layout.height};
 }
 
 void Text::SetSprites(SpriteTable* sprites) {
@@ -133,6 +198,7 @@ const SpriteTable* Text::ResolvedSprites() const {
 }
 
 void Text::ResolveSprites() {
+    ++_runsRevision;
     const SpriteTable* table = nullptr;
     bool looked = false;
     for (TextRun& run : _runs) {
@@ -169,6 +235,7 @@ void Text::Awake() {
     UiElement::Awake();
     _runs = ParseRichText(_text);
     _parsed = true;
+    ++_runsRevision;
     // Enabled: OnEnable comes next and looks the icons up.
     if (!Enabled())
         ResolveSprites();

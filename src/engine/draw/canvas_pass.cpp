@@ -169,8 +169,11 @@ struct Placed {
 
 class CanvasPainter {
 public:
-    CanvasPainter(DrawList& out, const DrawSettings& settings, float scale)
-        : _out(out), _scale(scale), _height(static_cast<float>(settings.height)) {}
+    CanvasPainter(DrawList& out, const DrawSettings& settings, float scale, TextMeasurer& measurer)
+        : _out(out),
+          _scale(scale),
+          _height(static_cast<float>(settings.height)),
+          _measurer(measurer) {}
 
     // Canvas units to output pixels.
     Vector2 Out(const Affine& m, Vector2 p) const {
@@ -283,7 +286,7 @@ public:
         const float alpha = text.Color.a * at.alpha;
         if (alpha <= 0)
             return;
-        const TextLayout& layout = text.Layout(at.area.Size());
+        const TextLayout& layout = text.Layout(at.area.Size(), _measurer);
         const auto& runs = text.Runs();
         const float top = at.area.y + at.area.height;
         TextureKey key;
@@ -302,7 +305,7 @@ public:
                 continue;
             }
             Color color = text.RunColor(runs[piece.run]);
-            color.a = (runs[piece.run].color ? color.a : text.Color.a) * at.alpha;
+            color.a *= at.alpha;
             Quad(key, piece.text, at.toCanvas, r, color, 0, 0, 1, 1);
         }
     }
@@ -311,11 +314,13 @@ private:
     DrawList& _out;
     float _scale;
     float _height;
+    TextMeasurer& _measurer;
 };
 
 }  // namespace
 
-void BuildCanvasPass(DrawList& out, FontDevice&, const DrawSettings& settings) {
+void BuildCanvasPass(DrawList& out, FontDevice& fonts, const DrawSettings& settings) {
+    TextMeasurer& measurer = TextMeasurerFor(fonts);
     CanvasTrees& cache = Engine::Current().System<CanvasTrees>();
     const std::vector<const Canvas*>& canvases = Drawables::Current().canvases;
     cache.Get(canvases);
@@ -328,7 +333,7 @@ void BuildCanvasPass(DrawList& out, FontDevice&, const DrawSettings& settings) {
         const Canvas& canvas = *tree.canvas;
         const float scale = canvas.ScaleFactor() * static_cast<float>(settings.width) /
                             static_cast<float>(Screen::Current().Width());
-        CanvasPainter painter(out, settings, scale);
+        CanvasPainter painter(out, settings, scale, measurer);
         placed.resize(tree.nodes.size());
         for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
             const Node& node = tree.nodes[i];

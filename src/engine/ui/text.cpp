@@ -1,6 +1,7 @@
 #include "engine/ui/text.h"
 
 #include <cctype>
+#include <memory>
 #include <charconv>
 
 #include "engine/backend/backend.h"
@@ -57,26 +58,30 @@ Tag ReadTag(std::string_view body) {
     return tag;
 }
 
-// The engine's measurer; made afresh should the backend's font device change.
-class EngineTextMeasurer {
+// The engine's measurers, one per font device asked for.
+class EngineTextMeasurers {
 public:
-    explicit EngineTextMeasurer(Engine& engine) : _engine(engine) {}
-    TextMeasurer& Get() {
-        FontDevice& fonts = _engine.GetBackend().GetFonts();
-        if (!_measurer || &_measurer->Fonts() != &fonts)
-            _measurer.emplace(fonts);
-        return *_measurer;
+    explicit EngineTextMeasurers(Engine&) {}
+    TextMeasurer& For(FontDevice& fonts) {
+        for (auto& m : _measurers) {
+            if (&m->Fonts() == &fonts)
+                return *m;
+        }
+        return *_measurers.emplace_back(std::make_unique<TextMeasurer>(fonts));
     }
 
 private:
-    Engine& _engine;
-    std::optional<TextMeasurer> _measurer;
+    std::vector<std::unique_ptr<TextMeasurer>> _measurers;
 };
 
 }  // namespace
 
+TextMeasurer& TextMeasurerFor(FontDevice& fonts) {
+    return Engine::Current().System<EngineTextMeasurers>().For(fonts);
+}
+
 TextMeasurer& CurrentTextMeasurer() {
-    return Engine::Current().System<EngineTextMeasurer>().Get();
+    return TextMeasurerFor(CurrentBackend().GetFonts());
 }
 
 std::vector<TextRun> ParseRichText(std::string_view text, const SpriteTable* sprites) {
@@ -158,7 +163,10 @@ TextLayoutStyle Text::LayoutStyle() const {
 }
 
 const TextLayout& Text::Layout(Vector2 box) const {
-    TextMeasurer& measurer = CurrentTextMeasurer();
+    return Layout(box, CurrentTextMeasurer());
+}
+
+const TextLayout& Text::Layout(Vector2 box, TextMeasurer& measurer) const {
     const TextLayoutStyle style = LayoutStyle();
     CachedLayout& c = _cached;
     if (c.runsRevision != _runsRevision || c.measurer != &measurer || !(c.style == style) ||

@@ -80,6 +80,8 @@ public:
     TextLayoutStyle LayoutStyle() const;
     // Laid out in `box` (canvas pixels); kept while the text, its style and the box stay.
     const TextLayout& Layout(Vector2 box) const;
+    // The same, measured by `measurer`.
+    const TextLayout& Layout(Vector2 box, TextMeasurer& measurer) const;
     // Laid out in its own rectangle.
     const TextLayout& Layout() const;
     // Width and height of the text set without a width limit, at its font size.
@@ -125,7 +127,8 @@ private:
     mutable CachedLayout _cached;
 };
 
-// The running engine's measurer, on its backend's font device.
+// The running engine's measurer on its backend's font device, and on any other.
 TextMeasurer& CurrentTextMeasurer();
+TextMeasurer& TextMeasurerFor(FontDevice& fonts);
 
 }  // namespace engine

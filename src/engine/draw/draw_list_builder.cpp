@@ -6,8 +6,6 @@
 
 namespace engine {
 
-void BuildCanvasPass(DrawList&, FontDevice&, const DrawSettings&) {}
-
 void BuildDrawList(DrawList& out, FontDevice& fonts, const DrawSettings& given) {
     DrawSettings settings = given;
     if (settings.width <= 0 || settings.height <= 0) {

@@ -33,7 +33,7 @@ struct DrawSettings {
 //   2. World-space particles, then every canvas by sort order (ties: the order they were
 //      enabled), each walked depth first over its active objects, children after parents,
 //      down to the next canvas: images, texts, screen-space particles.
-// `out` is cleared first; its buffers are kept, so a list reused every frame allocates
+// Texts are measured with `fonts`. `out` is cleared first; its buffers are kept, so a list reused every frame allocates
 // nothing once grown.
 void BuildDrawList(DrawList& out, FontDevice& fonts, const DrawSettings& settings = {});
 

@@ -42,6 +42,8 @@ public:
 protected:
     // Adds a RectTransform if the object has none, as every widget below expects one.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };
 

@@ -149,6 +149,35 @@ def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), position=(0, 
                        "SizeDelta": list(size)}}
 
 
+# Rounded shapes drawn for the size they are shown at, so their corners keep their radius.
+SHAPES = {}
+
+
+def shape(kind, width, height):
+    """The sprite name of a white `kind` (card, pill or button) of width x height."""
+    name = f"{kind.capitalize()}{width}x{height}"
+    if kind == "card":
+        body = f'<rect x="0" y="0" width="{width}" height="{height}" rx="36" fill="#FFFFFF"/>'
+    elif kind == "circle":
+        body = (f'<circle cx="{width / 2}" cy="{height / 2}" r="{width / 2 - 4}" fill="#FFFFFF" '
+                f'stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="6"/>')
+    elif kind == "pill":
+        body = (f'<rect x="0" y="0" width="{width}" height="{height}" rx="{height / 2}" '
+                f'fill="#FFFFFF"/>')
+    else:  # a button: a darker bottom edge so it looks pressable, and a soft shine on top
+        edge = max(8, height // 12)
+        body = (f'<rect x="0" y="{edge}" width="{width}" height="{height - edge}" rx="28" '
+                f'fill="#A8A8A8"/>'
+                f'<rect x="0" y="0" width="{width}" height="{height - edge}" rx="28" '
+                f'fill="#FFFFFF"/>'
+                f'<rect x="16" y="8" width="{width - 32}" height="{(height - edge) // 4}" '
+                f'rx="{(height - edge) // 8}" fill="#FFFFFF" fill-opacity="0.35"/>')
+    SHAPES[name] = (width, height,
+                    f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+                    f'viewBox="0 0 {width} {height}">{body}</svg>\n')
+    return name
+
+
 def image(color="#FFFFFF", sprite=None, raycast=True, **fields):
     f = {"Color": color, "RaycastTarget": raycast}
     if sprite:
@@ -172,16 +201,19 @@ def ui(name, rect_component, *components, children=(), **extra):
 
 
 def label(value, size=40, color="#FFFFFF", **fields):
-    return ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text(value, size, color, "Center", **fields))
+    return ui("Label", rect((0, 0), (1, 1), position=(0, 6), size=(0, -12)),
+              text(value, size, color, "Center", FontStyle="Bold", VerticalAlignment="Middle",
+                   **fields))
 
 
 def pill(name, x, icon, value):
     return ui(name, rect((0, 1), pivot=(0, 1), position=(x, -70), size=(300, 96)),
-              image("#22306ACC", "Pill", raycast=False), children=[
+              image("#22306ACC", shape("pill", 300, 96), raycast=False), children=[
                   ui("Icon", rect((0, 0.5), pivot=(0, 0.5), position=(12, 0), size=(72, 72)),
                      image(sprite=icon, raycast=False)),
                   ui("Value", rect((0, 0), (1, 1), position=(44, 0), size=(-100, 0)),
-                     text(value, 44, "#FFFFFF", "Center")),
+                     text(value, 44, "#FFFFFF", "Center", FontStyle="Bold",
+                          VerticalAlignment="Middle")),
               ])
 
 
@@ -190,7 +222,7 @@ def button(name, x, caption, color, interactable=True, extra=(), label_id=None):
     if label_id:
         lab["components"][1]["id"] = label_id
     return ui(name, rect((0, 1), pivot=(0, 1), position=(x, -120), size=(300, 150)),
-              image(color, "Button"), {"class": "Button", "id": name,
+              image(color, shape("button", 300, 150)), {"class": "Button", "id": name,
                                        "fields": {"Interactable": interactable}},
               *extra, children=[lab])
 
@@ -203,15 +235,16 @@ NAMES = ["Rosa Brindlewick", "Otto Vexley", "Pim Tallow", "Lydia Corvane", "Hect
 
 def list_row(i):
     return ui(f"Row{i}", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 120)),
-              image("#F2F4F7" if i % 2 else "#E6EAF0", "Card", raycast=False), children=[
+              image("#F2F4F7" if i % 2 else "#E6EAF0", shape("card", 948, 120), raycast=False),
+              children=[
                   ui("Portrait", rect((0, 0.5), pivot=(0, 0.5), position=(12, 0), size=(100, 100)),
                      image(sprite=PORTRAITS[i % len(PORTRAITS)], raycast=False)),
                   ui("Name", rect((0, 0.5), pivot=(0, 0.5), position=(130, 14), size=(440, 50)),
-                     text(NAMES[i % len(NAMES)], 36)),
+                     text(NAMES[i % len(NAMES)], 36, FontStyle="Bold")),
                   ui("Price", rect((0, 0.5), pivot=(0, 0.5), position=(130, -28), size=(440, 40)),
                      text(f"<sprite=31> {(i + 1) * 3}", 30, "#5A6170")),
                   ui("Arrest", rect((1, 0.5), pivot=(1, 0.5), position=(-12, 0), size=(180, 90)),
-                     image("#3DBB4A" if i % 3 else "#9AA0A8", "Button"),
+                     image("#3DBB4A" if i % 3 else "#9AA0A8", shape("button", 180, 90)),
                      {"class": "Button", "fields": {"Interactable": i % 3 != 0}},
                      children=[label("Arrest", 32)]),
               ])
@@ -221,7 +254,7 @@ def hud():
     rows = [list_row(i) for i in range(36)]
     panel_children = [
         ui("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), position=(0, -24), size=(-80, 70)),
-           text("Showcase", 52, "#2B2F36", "Center")),
+           text("Showcase", 52, "#2B2F36", "Center", FontStyle="Bold")),
         button("BuyButton", 40, "Buy", "#3DBB4A", True,
                extra=[{"class": "AudioSource", "id": "buySound",
                        "fields": {"Clip": "Audio/Click", "Volume": 1.0}},
@@ -232,10 +265,13 @@ def hud():
         button("PressedButton", 360, "Pressed", "#FF8E17", True),
         button("DisabledButton", 680, "Locked", "#3DBB4A", False),
         ui("Progress", rect((0, 1), pivot=(0, 1), position=(40, -300), size=(620, 44)),
-           image("#DDE1E7", "Pill", raycast=False), children=[
+           image("#DDE1E7", shape("pill", 620, 44), raycast=False), children=[
                ui("Fill", rect((0, 0), (1, 1), size=(0, 0)),
-                  image("#3DBB4A", "Pill", raycast=False, FillMethod="Horizontal", FillAmount=0.5)),
-               ui("Value", rect((0, 0), (1, 1), size=(0, 0)), text("50 %", 30, "#2B2F36", "Center")),
+                  image("#3DBB4A", shape("pill", 620, 44), raycast=False, FillMethod="Horizontal",
+                        FillAmount=0.5)),
+               ui("Value", rect((0, 0), (1, 1), size=(0, 0)),
+                  text("50 %", 30, "#2B2F36", "Center", FontStyle="Bold",
+                       VerticalAlignment="Middle")),
            ]),
         ui("Timer", rect((1, 1), pivot=(1, 1), position=(-40, -270), size=(140, 140)),
            image("#DDE1E7", "Ring", raycast=False), children=[
@@ -247,7 +283,7 @@ def hud():
            text("Arrest <color=#E2473B>Rosa Brindlewick</color> for <sprite=31> 12 evidence "
                 "and the city pays <sprite=44> 12.3K. Gems <sprite=43> speed it up.", 34)),
         ui("List", rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 24), size=(-48, 300)),
-           image("#CFD3D8", "Card", raycast=False), children=[
+           image("#CFD3D8", shape("card", 972, 300), raycast=False), children=[
                ui("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-24, 36 * 130)),
                   {"class": "VerticalLayoutGroup",
                    "fields": {"Spacing": 10, "Padding": {"Left": 0, "Right": 0, "Top": 12,
@@ -263,28 +299,30 @@ def hud():
                   pill("Gems", 390, "Gems", "250"),
                   pill("Evidence", 740, "Evidence", "36"),
                   ui("Panel", rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 60), size=(-60, 860)),
-                     image("#FFFFFF", "Card"), children=panel_children),
+                     image("#FFFFFF", shape("card", 1020, 860)), children=panel_children),
               ])
 
 
 def popup():
     card = ui("Card", rect(position=(0, 420), size=(760, 520)),
-              image("#FFFFFF", "Card"),
+              image("#FFFFFF", shape("card", 760, 520)),
               {"class": "ShowcasePopupLoop",
                "fields": {"_group": {"ref": "popupGroup"}, "_shown": 1.5, "_hidden": 0.5,
                           "_offset": 0.0}},
               children=[
                   ui("Title", rect((0, 1), (1, 1), pivot=(0.5, 1), position=(0, -30), size=(-60, 70)),
-                     text("Station upgraded!", 48, "#2B2F36", "Center")),
+                     text("Station upgraded!", 48, "#2B2F36", "Center", FontStyle="Bold")),
                   ui("Body", rect((0, 1), (1, 1), pivot=(0.5, 1), position=(0, -120), size=(-80, 180)),
                      text("Income <sprite=44> 1.2K per mission. A new car joins the station.", 36,
                           "#2B2F36", "Center")),
                   ui("Great", rect((0.5, 0), pivot=(0.5, 0), position=(0, 40), size=(360, 150)),
-                     image("#3DBB4A", "Button"), {"class": "Button", "fields": {}},
+                     image("#3DBB4A", shape("button", 360, 150)), {"class": "Button", "fields": {}},
                      children=[label("Great", 44)]),
                   ui("Close", rect((1, 1), pivot=(0.5, 0.5), position=(-20, -20), size=(90, 90)),
-                     image("#E2473B", "Ring"), {"class": "Button", "fields": {}},
-                     children=[label("X", 40)]),
+                     image("#E2473B", shape("circle", 90, 90)), {"class": "Button", "fields": {}},
+                     children=[ui("Label", rect((0, 0), (1, 1), size=(0, 0)),
+                                  text("X", 44, "#FFFFFF", "Center", FontStyle="Bold",
+                                       VerticalAlignment="Middle"))]),
               ])
     return ui("Popups", rect(), {"class": "Canvas",
                                  "fields": {"SortOrder": 20, "ReferenceResolution": [1080, 1920],
@@ -329,6 +367,12 @@ def write(path, data):
 
 def main():
     write("Scenes/Showcase.json", scene())
+    for name, (width, height, svg) in SHAPES.items():
+        with open(os.path.join(ROOT, "Resources", "Sprites", name + ".svg"), "w") as out:
+            out.write(svg)
+        write(f"Resources/Sprites/{name}.json",
+              {"class": "Sprite", "fields": {"File": f"Resources/Sprites/{name}.svg",
+                                             "Size": [width, height]}})
     for name, color in MATERIALS.items():
         write(f"Resources/Materials/{name}.json", {"class": "Material", "fields": {"Color": color}})
 

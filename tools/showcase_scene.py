@@ -41,8 +41,9 @@ def block(name, shape, material, position, scale, rotation=(0, 0, 0)):
 
 
 def house(name, x, z, storeys, wall, roof, wedge, facing):
-    """A house of `storeys` on a 2.2 x 2.2 lot, windows in rows on the side facing the camera."""
+    """A house of `storeys` on a 2.2 x 2.2 lot, windows in rows on the sides facing the camera."""
     height = 0.9 * storeys
+    facing_x = 1 if x > 0 else -1
     parts = [block("Walls", "Box", wall, (0, height / 2, 0), (2.0, height, 2.0))]
     if wedge:
         parts.append(block("Roof", "Wedge", roof, (0, height + 0.45, 0), (2.2, 0.9, 2.2),
@@ -53,7 +54,25 @@ def house(name, x, z, storeys, wall, roof, wedge, facing):
         for column in (-0.5, 0.5):
             parts.append(block("Window", "Box", "Window",
                                (column, 0.9 * storey + 0.5, -1.01), (0.42, 0.42, 0.04)))
+            # The side walls the camera sees on either side of the avenue.
+            parts.append(block("SideWindow", "Box", "Window",
+                               (-1.01 * facing_x, 0.9 * storey + 0.5, column), (0.04, 0.42, 0.42)))
     return obj(name, (x, 0, z), children=parts)
+
+
+def lamp(name, x, z):
+    return obj(name, (x, 0, z), children=[
+        block("Pole", "Cylinder", "Tyre", (0, 0.6, 0), (0.08, 1.2, 0.08)),
+        block("Head", "Cylinder", "Lamp", (0, 1.25, 0), (0.3, 0.12, 0.3)),
+    ])
+
+
+def round_tree(name, x, z):
+    return obj(name, (x, 0, z), children=[
+        block("Trunk", "Cylinder", "Trunk", (0, 0.3, 0), (0.2, 0.6, 0.2)),
+        block("Crown", "Cylinder", "CrownLight", (0, 0.9, 0), (0.9, 0.6, 0.9)),
+        block("Top", "Cylinder", "CrownDark", (0, 1.35, 0), (0.55, 0.4, 0.55)),
+    ])
 
 
 def tree(name, x, z, tall):
@@ -94,6 +113,14 @@ def city():
     for i, (x, z) in enumerate([(-6.4, -4.4), (-4.0, -2.0), (-6.0, -1.6), (-3.8, -4.6),
                                 (1.7, 12.5), (-1.7, 20.5), (1.7, 28.5), (-1.7, 4.5)]):
         objects.append(tree(f"Tree{i}", x, z, i % 2 == 0))
+    for i, z in enumerate(range(-14, 32, 3)):
+        objects.append(lamp(f"LampW{i}", -1.35, z + 0.5))
+        objects.append(lamp(f"LampE{i}", 1.35, z))
+    for i, (x, z) in enumerate([(-4.4, -6.3), (-6.6, -6.3), (-2.5, -6.2), (2.6, -1.3), (6.0, -1.3),
+                                (9.0, -1.3), (2.7, 9.7), (6.3, 9.7), (-2.8, 17.7), (-6.0, 17.7),
+                                (2.8, 17.7), (8.3, 9.6), (-9.0, 1.6), (-9.6, 9.7), (-8.6, 17.6),
+                                (9.3, 17.7), (-3.0, 1.5), (-5.5, -8.6), (3.0, -8.6), (6.0, -8.6)]):
+        objects.append(round_tree(f"RoundTree{i}", x, z))
     objects.append(station())
     objects.append(police_car())
     objects.append(obj("Route", components=[{
@@ -353,7 +380,7 @@ MATERIALS = {
     "WallCream": "#E8E0C8", "WallMint": "#C8E0B0", "RoofRed": "#C0504A", "RoofBlue": "#4A78C0",
     "RoofBrown": "#7A5A48", "Window": "#4A5A70", "Trunk": "#6B4A2E", "CrownDark": "#3F9A4A",
     "CrownLight": "#56B85A", "StationWhite": "#F7F7F7", "StationBlue": "#2F5FD0",
-    "LightRed": "#E53935", "LightBlue": "#1E88E5", "Tyre": "#2B2F36", "Route": "#38B6FF",
+    "LightRed": "#E53935", "Lamp": "#FFE082", "LightBlue": "#1E88E5", "Tyre": "#2B2F36", "Route": "#38B6FF",
 }
 
 

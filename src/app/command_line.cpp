@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 namespace app {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -36,6 +38,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                    "Write the visible UI elements and tap targets as JSON to this file, at the "
                    "end of the run or at --screenshot-frame");
 
+    std::string windowSize;
+    cli.add_option("--window-size", windowSize, "The window's size at start, WxH (default 540x960)");
+    cli.add_flag("--stats", options.stats,
+                 "At the end, print how long frames took to draw and the peak memory");
+
     // CLI11 wants the arguments last-first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -45,6 +52,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, 2,
                 "siren-city: " + std::string(e.what()) + "\nRun 'siren-city --help' for usage."};
+    }
+    if (!windowSize.empty()) {
+        int w = 0, h = 0;
+        char end = 0;
+        if (std::sscanf(windowSize.c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 100 || h < 100 ||
+            w > 16384 || h > 16384) {
+            return {std::nullopt, 2,
+                    "siren-city: --window-size " + windowSize +
+                        ": expected WIDTHxHEIGHT, each 100 to 16384 (e.g. 540x960)\nRun "
+                        "'siren-city --help' for usage."};
+        }
+        options.windowWidth = w;
+        options.windowHeight = h;
     }
     if (options.screenshotFrame && !options.screenshot && !options.uiDump) {
         return {std::nullopt, 2,

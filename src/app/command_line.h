@@ -23,6 +23,8 @@ struct CommandLine {
     std::optional<std::string> screenshot;          // PNG of a frame
     std::optional<std::int64_t> screenshotFrame;    // that frame (1 = the first); else the last
     std::optional<std::string> uiDump;              // JSON of what is on screen, with the shot
+    int windowWidth = 540, windowHeight = 960;      // the window's size at start, in points
+    bool stats = false;                             // print timings and memory at the end
 
     bool headless() const { return backend == BackendChoice::Headless; }
 };

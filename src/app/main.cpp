@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -58,6 +59,8 @@ std::unique_ptr<engine::Backend> MakeBackend(const app::CommandLine& options,
     if (options.backend != app::BackendChoice::Headless) {
         engine::WindowOptions window;
         window.fixedStep = options.fixedStep;
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
         window.letterKeys = options.dev;
         try {
             return std::make_unique<engine::SdlWindowBackend>(window);
@@ -71,6 +74,65 @@ std::unique_ptr<engine::Backend> MakeBackend(const app::CommandLine& options,
     }
     return std::make_unique<engine::HeadlessBackend>(engineOptions.fixedDeltaTime,
                                                      options.realtime);
+}
+
+// Peak resident memory of this process so far, in MiB; 0 where the system does not say.
+double PeakResidentMiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kib / 1024;
+}
+
+// The Render stage (building the draw list, drawing, presenting), timed frame by frame.
+struct RenderTimes {
+    std::chrono::steady_clock::time_point began;
+    std::vector<double> seconds;
+};
+
+void PrintStats(engine::Backend& backend, const RenderTimes& times,
+                std::chrono::system_clock::time_point mainBegan) {
+    std::vector<double> sorted = times.seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double share) {
+        return sorted.empty() ? 0.0
+                              : sorted[std::min(sorted.size() - 1,
+                                                static_cast<std::size_t>(share * sorted.size()))];
+    };
+    double total = 0;
+    for (double s : sorted)
+        total += s;
+    const double mean = sorted.empty() ? 0 : total / static_cast<double>(sorted.size());
+    std::printf("stats: frames %zu, render stage mean %.2f ms, median %.2f ms, p95 %.2f ms, max "
+                "%.2f ms\n",
+                sorted.size(), mean * 1e3, at(0.5) * 1e3, at(0.95) * 1e3,
+                sorted.empty() ? 0.0 : sorted.back() * 1e3);
+    if (auto* window = dynamic_cast<engine::SdlWindowBackend*>(&backend)) {
+        engine::SdlDisplay& display = window->Window();
+        const double perPresent = display.PresentCount() > 0
+                                      ? display.PresentSeconds() / double(display.PresentCount())
+                                      : 0.0;
+        std::printf("stats: renderer %s%s, window %.0fx%.0f, draw and present mean %.2f ms, max "
+                    "%.2f ms\n",
+                    display.RendererName().c_str(), display.Software() ? " (software)" : "",
+                    display.WindowSize().x, display.WindowSize().y, perPresent * 1e3,
+                    display.LongestPresent() * 1e3);
+        if (const auto first = display.FirstPresent()) {
+            const double unix =
+                std::chrono::duration<double>(first->time_since_epoch()).count();
+            std::printf("stats: first frame presented at %.6f (unix time), %.1f ms after main "
+                        "began\n",
+                        unix, std::chrono::duration<double>(*first - mainBegan).count() * 1e3);
+        }
+    }
+    std::printf("stats: peak resident memory %.1f MiB\n", PeakResidentMiB());
 }
 
 // Engine screen points to window points: the window's letterbox, or headless the screen
@@ -128,6 +190,7 @@ std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto mainBegan = std::chrono::system_clock::now();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCommandLine parsed = app::ParseCommandLine(args);
     if (!parsed.options) {
@@ -178,7 +241,21 @@ int main(int argc, char** argv) {
         if (const auto first = FirstScene(library.SceneNames()))
             engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single);
 
+        RenderTimes renderTimes;
+        if (options.stats) {
+            engine.AddStageHook(engine::FrameStage::Render, [&] {
+                renderTimes.began = std::chrono::steady_clock::now();
+            });
+        }
         auto& presenter = engine.System<engine::FramePresenter>();
+        if (options.stats) {
+            engine.AddStageHook(engine::FrameStage::Render, [&] {
+                renderTimes.seconds.push_back(std::chrono::duration<double>(
+                                                  std::chrono::steady_clock::now() -
+                                                  renderTimes.began)
+                                                  .count());
+            });
+        }
         if (options.screenshot)
             presenter.RequestScreenshot(*options.screenshot, options.screenshotFrame);
         bool dumped = false;
@@ -206,6 +283,8 @@ int main(int argc, char** argv) {
         presenter.SaveNow();
         if (options.uiDump && (!dumped || !options.screenshotFrame))
             writeDump();
+        if (options.stats)
+            PrintStats(*backend, renderTimes, mainBegan);
         if (windowed) {
             std::printf("Siren City: closed after %lld frames (%.2f s).\n",
                         static_cast<long long>(ran), engine.GetClock().RealtimeSinceStartup());

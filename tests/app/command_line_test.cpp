@@ -21,6 +21,10 @@ TEST(CommandLine, ReadsTheOptions) {
     EXPECT_EQ(window.options->screenshot, "a.png");
     EXPECT_EQ(window.options->screenshotFrame, 30);
     EXPECT_EQ(window.options->uiDump, "ui.json");
+    const auto sized = ParseCommandLine({"--window-size", "1080x1920"});
+    ASSERT_TRUE(sized.options) << sized.message;
+    EXPECT_EQ(sized.options->windowWidth, 1080);
+    EXPECT_EQ(sized.options->windowHeight, 1920);
 
     const auto none = ParseCommandLine({});
     ASSERT_TRUE(none.options);
@@ -47,6 +51,9 @@ TEST(CommandLine, RefusesBadInputNamingTheOption) {
         {{"--screenshot-frame", "5"}, "--screenshot-frame"},
         {{"--frames", "4", "--screenshot-frame", "5", "--ui-dump", "u.json"}, "--screenshot-frame"},
         {{"--window", "--realtime"}, "--realtime"},
+        {{"--window-size", "540"}, "--window-size"},
+        {{"--window-size", "540x960x2"}, "--window-size"},
+        {{"--window-size", "10x10"}, "--window-size"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseCommandLine(c.args);

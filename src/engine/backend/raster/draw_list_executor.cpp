@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +108,101 @@ SDL_Texture* DrawListExecutor::TextureFor(const DrawList& list, const TextureKey
     return nullptr;
 }
 
+namespace {
+
+// An axis-aligned rectangle drawn as two triangles with one colour, its texture mapped
+// straight (u grows with x, v with y): the common case of images and text runs, which the
+// software renderer copies far faster as a rectangle than it fills as triangles.
+struct StraightQuad {
+    SDL_FRect dst;
+    float u0, v0, u1, v1;
+    std::uint8_t r, g, b, a;
+};
+
+bool AsStraightQuad(const DrawVertex* v, StraightQuad& quad) {
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (int i = 1; i < 6; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
+    }
+    if (!(maxX > minX && maxY > minY))
+        return false;
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    int missing[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        int seen = 0;
+        for (int i = t * 3; i < t * 3 + 3; ++i) {
+            const DrawVertex& p = v[i];
+            if (p.r != v[0].r || p.g != v[0].g || p.b != v[0].b || p.a != v[0].a)
+                return false;
+            const bool right = p.x == maxX, bottom = p.y == maxY;
+            if ((!right && p.x != minX) || (!bottom && p.y != minY))
+                return false;
+            const int corner = (right ? 1 : 0) | (bottom ? 2 : 0);
+            if (seen & (1 << corner))
+                return false;
+            seen |= 1 << corner;
+            float& u = right ? u1 : u0;
+            float& w = bottom ? v1 : v0;
+            u = p.u;
+            w = p.v;
+        }
+        missing[t] = 15 & ~seen;
+    }
+    // The two triangles leave out opposite corners, so together they cover the rectangle.
+    if ((missing[0] | missing[1]) != 0b1001 && (missing[0] | missing[1]) != 0b0110)
+        return false;
+    // Every vertex must agree with the straight mapping.
+    for (int i = 0; i < 6; ++i) {
+        const DrawVertex& p = v[i];
+        if (p.u != (p.x == maxX ? u1 : u0) || p.v != (p.y == maxY ? v1 : v0))
+            return false;
+    }
+    if (!(u1 > u0 && v1 > v0) && !(u1 == u0 && v1 == v0))
+        return false;
+    quad = {{minX, minY, maxX - minX, maxY - minY}, u0, v0, u1, v1, v[0].r, v[0].g, v[0].b, v[0].a};
+    return true;
+}
+
+}  // namespace
+
+bool DrawListExecutor::DrawRectangles(SDL_Texture* texture, const DrawVertex* vertices,
+                                      std::uint32_t count) {
+    if (count % 6 != 0)
+        return false;
+    _quads.clear();
+    for (std::uint32_t i = 0; i < count; i += 6) {
+        StraightQuad quad;
+        if (!AsStraightQuad(vertices + i, quad))
+            return false;
+        _quads.push_back({quad.dst.x, quad.dst.y, quad.dst.w, quad.dst.h, quad.u0, quad.v0,
+                          quad.u1, quad.v1, quad.r, quad.g, quad.b, quad.a});
+    }
+    int width = 0, height = 0;
+    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0)
+        return false;
+    for (const Quad& q : _quads) {
+        const SDL_FRect dst{q.x, q.y, q.w, q.h};
+        if (!texture) {
+            SDL_SetRenderDrawColor(_renderer, q.r, q.g, q.b, q.a);
+            SDL_RenderFillRectF(_renderer, &dst);
+            continue;
+        }
+        const SDL_Rect src{static_cast<int>(std::lround(q.u0 * static_cast<float>(width))),
+                           static_cast<int>(std::lround(q.v0 * static_cast<float>(height))),
+                           static_cast<int>(std::lround((q.u1 - q.u0) * static_cast<float>(width))),
+                           static_cast<int>(std::lround((q.v1 - q.v0) * static_cast<float>(height)))};
+        if (src.w <= 0 || src.h <= 0)
+            continue;
+        SDL_SetTextureColorMod(texture, q.r, q.g, q.b);
+        SDL_SetTextureAlphaMod(texture, q.a);
+        SDL_RenderCopyF(_renderer, texture, &src, &dst);
+    }
+    return true;
+}
+
 void DrawListExecutor::Execute(const DrawList& list) {
     SDL_SetRenderDrawColor(_renderer, list.clearR, list.clearG, list.clearB, 255);
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -127,10 +224,21 @@ void DrawListExecutor::Execute(const DrawList& list) {
             SDL_RenderSetClipRect(_renderer, nullptr);
             clipped = false;
         }
-        SDL_RenderGeometry(_renderer, texture,
-                           reinterpret_cast<const SDL_Vertex*>(list.vertices.data() +
-                                                               command.firstVertex),
+        const DrawVertex* vertices = list.vertices.data() + command.firstVertex;
+        if (DrawRectangles(texture, vertices, command.vertexCount))
+            continue;
+        // Opaque plain triangles (the 3D pass) are drawn without blending: the software
+        // renderer blends a triangle through a scratch surface of its size, which costs far
+        // more than the triangle itself.
+        bool opaque = !texture;
+        for (std::uint32_t i = 0; opaque && i < command.vertexCount; ++i)
+            opaque = vertices[i].a == 255;
+        if (opaque)
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(_renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices),
                            static_cast<int>(command.vertexCount), nullptr, 0);
+        if (opaque)
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     if (clipped)
         SDL_RenderSetClipRect(_renderer, nullptr);

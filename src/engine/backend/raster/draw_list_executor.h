@@ -48,6 +48,9 @@ private:
         SDL_Texture* texture = nullptr;  // null: nothing to draw (an empty or unreadable text)
     };
     SDL_Texture* TextureFor(const DrawList& list, const TextureKey& key);
+    // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
+    // run holds anything else.
+    bool DrawRectangles(SDL_Texture* texture, const DrawVertex* vertices, std::uint32_t count);
     SDL_Texture* Text(std::string_view text, int pixelSize, FontStyle style);
 
     SDL_Renderer* _renderer;
@@ -56,6 +59,11 @@ private:
     std::list<TextEntry> _lru;                               // most recent first
     std::unordered_map<std::string, std::list<TextEntry>::iterator> _texts;
     std::string _key;
+    struct Quad {
+        float x, y, w, h, u0, v0, u1, v1;
+        std::uint8_t r, g, b, a;
+    };
+    std::vector<Quad> _quads;
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be

@@ -299,9 +299,15 @@ std::string SdlDisplay::RendererName() const {
 }
 
 void SdlDisplay::Present(const DrawList& list) {
+    const auto start = std::chrono::steady_clock::now();
     _executor->Execute(list);
     SDL_RenderPresent(_renderer);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!_firstPresent)
+        _firstPresent = std::chrono::system_clock::now();
     ++_presents;
+    _presentSeconds += took;
+    _longestPresent = std::max(_longestPresent, took);
 }
 
 void SdlDisplay::SaveScreenshot(const DrawList& list, const std::filesystem::path& file) {

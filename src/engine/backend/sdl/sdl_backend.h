@@ -139,8 +139,14 @@ public:
 
     bool Software() const { return _software; }
     std::string RendererName() const;
-    // Frames presented so far.
+    // Frames presented so far, and how long drawing and presenting them took.
     std::int64_t PresentCount() const { return _presents; }
+    double PresentSeconds() const { return _presentSeconds; }
+    double LongestPresent() const { return _longestPresent; }
+    // When the first frame was shown, on the system clock; empty before.
+    std::optional<std::chrono::system_clock::time_point> FirstPresent() const {
+        return _firstPresent;
+    }
     DrawListExecutor& Executor() { return *_executor; }
 
 private:
@@ -150,6 +156,9 @@ private:
     bool _software = false;
     std::unique_ptr<DrawListExecutor> _executor;
     std::int64_t _presents = 0;
+    double _presentSeconds = 0;
+    double _longestPresent = 0;
+    std::optional<std::chrono::system_clock::time_point> _firstPresent;
 };
 
 // The desktop window: "Siren City", portrait, resizable, high-DPI aware. Throws

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <string>
 
 #include "engine/backend/raster/raster_fonts.h"
@@ -32,19 +34,38 @@ DrawListExecutor::~DrawListExecutor() {
     }
 }
 
-SDL_Texture* DrawListExecutor::Sprite(const std::string& file, int width, int height) {
-    _key.assign(file);
-    _key += '|';
-    _key += std::to_string(width);
-    _key += 'x';
-    _key += std::to_string(height);
-    if (auto it = _sprites.find(_key); it != _sprites.end())
-        return it->second;
-    SDL_Texture* texture = nullptr;
+namespace {
+
+// The SVG drawn at width x height; null if it cannot be read. Touches no shared state, so
+// several can be drawn at once.
+SDL_Surface* RasteriseSvg(const std::string& file, int width, int height) {
     SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
     SDL_Surface* surface = in ? IMG_LoadSizedSVG_RW(in, width, height) : nullptr;
     if (in)
         SDL_RWclose(in);
+    return surface;
+}
+
+void SpriteKey(std::string& key, const std::string& file, int width, int height) {
+    key.assign(file);
+    key += '|';
+    key += std::to_string(width);
+    key += 'x';
+    key += std::to_string(height);
+}
+
+}  // namespace
+
+SDL_Texture* DrawListExecutor::Sprite(const std::string& file, int width, int height) {
+    SpriteKey(_key, file, width, height);
+    if (auto it = _sprites.find(_key); it != _sprites.end())
+        return it->second;
+    return AddSprite(_key, file, RasteriseSvg(file, width, height));
+}
+
+SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const std::string& file,
+                                         SDL_Surface* surface) {
+    SDL_Texture* texture = nullptr;
     if (surface) {
         texture = SDL_CreateTextureFromSurface(_renderer, surface);
         SDL_FreeSurface(surface);
@@ -54,8 +75,61 @@ SDL_Texture* DrawListExecutor::Sprite(const std::string& file, int width, int he
     } else {
         Log::Warning("cannot draw the sprite {}: {}", file, SDL_GetError());
     }
-    _sprites.emplace(_key, texture);
+    _sprites.emplace(key, texture);
     return texture;
+}
+
+void DrawListExecutor::Prepare(const DrawList& list) {
+    struct Wanted {
+        std::string key, file;
+        int width, height;
+        SDL_Surface* surface = nullptr;
+    };
+    std::vector<Wanted> wanted;
+    for (const DrawCommand& command : list.commands) {
+        if (command.texture.kind != TextureKind::Sprite || command.vertexCount == 0)
+            continue;
+        std::string file = SpriteFile(list, command.texture);
+        SpriteKey(_key, file, command.texture.width, command.texture.height);
+        if (_sprites.count(_key) != 0)
+            continue;
+        bool listed = false;
+        for (const Wanted& w : wanted)
+            listed = listed || w.key == _key;
+        if (!listed)
+            wanted.push_back({_key, std::move(file), command.texture.width, command.texture.height});
+    }
+    if (wanted.size() < 2)
+        return;  // one is drawn where it is needed
+    // Largest first: the slowest one sets how long the frame waits.
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
+        return std::int64_t{a.width} * a.height > std::int64_t{b.width} * b.height;
+    });
+    // Rasterising an SVG is slow (a large one takes several milliseconds): a frame that
+    // brings many new ones (the first, a loading screen) spreads them over a few threads.
+    const std::size_t threads = std::min<std::size_t>(wanted.size(), kRasterThreads);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (std::size_t i; (i = next++) < wanted.size();)
+                wanted[i].surface = RasteriseSvg(wanted[i].file, wanted[i].width, wanted[i].height);
+        });
+    }
+    for (std::size_t i; (i = next++) < wanted.size();)
+        wanted[i].surface = RasteriseSvg(wanted[i].file, wanted[i].width, wanted[i].height);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (Wanted& w : wanted)
+        AddSprite(w.key, w.file, w.surface);
+}
+
+std::string DrawListExecutor::SpriteFile(const DrawList& list, const TextureKey& key) {
+    std::string file = list.assetRoot;
+    if (!file.empty() && file.back() != '/')
+        file += '/';
+    file.append(list.Name(key));
+    return file;
 }
 
 SDL_Texture* DrawListExecutor::Text(std::string_view text, int pixelSize, FontStyle style) {
@@ -95,13 +169,8 @@ SDL_Texture* DrawListExecutor::TextureFor(const DrawList& list, const TextureKey
     switch (key.kind) {
     case TextureKind::None:
         return nullptr;
-    case TextureKind::Sprite: {
-        std::string file = list.assetRoot;
-        if (!file.empty() && file.back() != '/')
-            file += '/';
-        file.append(list.Name(key));
-        return Sprite(file, key.width, key.height);
-    }
+    case TextureKind::Sprite:
+        return Sprite(SpriteFile(list, key), key.width, key.height);
     case TextureKind::Text:
         return Text(list.Name(key), key.pixelSize, key.style);
     }
@@ -166,6 +235,26 @@ bool AsStraightQuad(const DrawVertex* v, StraightQuad& quad) {
     return true;
 }
 
+// Whether every vertex of the command lies beyond one edge of the output or of its clip.
+bool OffScreen(const DrawList& list, const DrawCommand& command, const DrawVertex* v) {
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (std::uint32_t i = 1; i < command.vertexCount; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
+    }
+    float left = 0, top = 0, right = static_cast<float>(list.width),
+          bottom = static_cast<float>(list.height);
+    if (command.clipped) {
+        left = std::max(left, static_cast<float>(command.clip.x));
+        top = std::max(top, static_cast<float>(command.clip.y));
+        right = std::min(right, static_cast<float>(command.clip.x + command.clip.width));
+        bottom = std::min(bottom, static_cast<float>(command.clip.y + command.clip.height));
+    }
+    return maxX <= left || minX >= right || maxY <= top || minY >= bottom;
+}
+
 }  // namespace
 
 bool DrawListExecutor::DrawRectangles(SDL_Texture* texture, const DrawVertex* vertices,
@@ -204,12 +293,18 @@ bool DrawListExecutor::DrawRectangles(SDL_Texture* texture, const DrawVertex* ve
 }
 
 void DrawListExecutor::Execute(const DrawList& list) {
+    Prepare(list);
     SDL_SetRenderDrawColor(_renderer, list.clearR, list.clearG, list.clearB, 255);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderClear(_renderer);
     bool clipped = false;
     for (const DrawCommand& command : list.commands) {
         if (command.vertexCount == 0)
+            continue;
+        const DrawVertex* vertices = list.vertices.data() + command.firstVertex;
+        // Nothing of it on the screen (a long list scrolled away): not drawn, and its texture
+        // not even made.
+        if (OffScreen(list, command, vertices))
             continue;
         SDL_Texture* texture = TextureFor(list, command.texture);
         // A texture that cannot be made is left out rather than drawn as a plain box.
@@ -224,7 +319,6 @@ void DrawListExecutor::Execute(const DrawList& list) {
             SDL_RenderSetClipRect(_renderer, nullptr);
             clipped = false;
         }
-        const DrawVertex* vertices = list.vertices.data() + command.firstVertex;
         if (DrawRectangles(texture, vertices, command.vertexCount))
             continue;
         // Opaque plain triangles (the 3D pass) are drawn without blending: the software

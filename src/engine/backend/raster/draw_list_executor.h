@@ -14,7 +14,6 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
-struct SDL_Surface;
 
 namespace engine {
 
@@ -38,6 +37,10 @@ public:
     // Rasterises a sprite now (for the loading screen), so the first frame that shows it
     // does not wait. Null if the file cannot be read (logged once).
     SDL_Texture* Sprite(const std::string& file, int width, int height);
+    // Rasterises the sprites of `list` that are not made yet, several at a time; Execute
+    // does this first.
+    void Prepare(const DrawList& list);
+    static constexpr std::size_t kRasterThreads = 4;
 
     std::size_t SpriteTextureCount() const { return _sprites.size(); }
     std::size_t TextTextureCount() const { return _texts.size(); }
@@ -48,6 +51,9 @@ private:
         SDL_Texture* texture = nullptr;  // null: nothing to draw (an empty or unreadable text)
     };
     SDL_Texture* TextureFor(const DrawList& list, const TextureKey& key);
+    static std::string SpriteFile(const DrawList& list, const TextureKey& key);
+    // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
+    SDL_Texture* AddSprite(const std::string& key, const std::string& file, SDL_Surface* surface);
     // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
     // run holds anything else.
     bool DrawRectangles(SDL_Texture* texture, const DrawVertex* vertices, std::uint32_t count);

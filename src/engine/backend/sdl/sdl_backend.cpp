@@ -191,21 +191,33 @@ void SdlInput::Handle(const SDL_Event& event, std::vector<DeviceEvent>& events) 
 // ---------------------------------------------------------------- audio
 
 SdlAudio::SdlAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning("no sound: {}", SDL_GetError());
+    _opening = std::thread([this] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            _failure = SDL_GetError();
+            return;
+        }
+        if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 1, 1024) != 0) {
+            _failure = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        Mix_AllocateChannels(kChannels);
+        _open = true;
+    });
+}
+
+void SdlAudio::Opened() {
+    if (!_opening.joinable())
         return;
-    }
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 1, 1024) != 0) {
-        Log::Warning("no sound: {}", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    _open = true;
-    Mix_AllocateChannels(kChannels);
-    _channelVoice.assign(kChannels, 0);
+    _opening.join();
+    if (_open)
+        _channelVoice.assign(kChannels, 0);
+    else
+        Log::Warning("no sound: {}", _failure);
 }
 
 SdlAudio::~SdlAudio() {
+    Opened();
     if (!_open)
         return;
     Mix_HaltChannel(-1);
@@ -218,6 +230,7 @@ SdlAudio::~SdlAudio() {
 }
 
 AudioDevice::Voice SdlAudio::Play(const SoundRequest& request) {
+    Opened();
     if (!_open)
         return 0;
     auto it = _chunks.find(request.file);
@@ -241,7 +254,7 @@ AudioDevice::Voice SdlAudio::Play(const SoundRequest& request) {
 }
 
 int SdlAudio::ChannelOf(Voice voice) const {
-    if (voice == 0)
+    if (voice == 0 || _opening.joinable())
         return -1;
     for (std::size_t i = 0; i < _channelVoice.size(); ++i) {
         if (_channelVoice[i] == voice)

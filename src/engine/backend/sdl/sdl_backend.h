@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -88,7 +89,10 @@ private:
 // SDL_mixer at the rate and layout of the game's WAV files. Chunks are loaded once per file;
 // voices are mixer channels, named so that a channel taken over by a newer sound no longer
 // answers to the old voice. Pitch is not applied (the mixer plays at recorded speed). With no
-// audio device: one warning at start, and every Play gives 0.
+// audio device: one warning, and every Play gives 0.
+//
+// The device opens on a thread of its own (finding out that there is none can take 100 ms),
+// so the first frame does not wait for it; the first call that needs it does.
 class SdlAudio : public AudioDevice {
 public:
     static constexpr int kFrequency = 22050;
@@ -99,7 +103,10 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    bool IsOpen() const { return _open; }
+    bool IsOpen() {
+        Opened();
+        return _open;
+    }
     Voice Play(const SoundRequest& request) override;
     void Stop(Voice voice) override;
     void SetVolume(Voice voice, float volume) override;
@@ -108,7 +115,11 @@ public:
 
 private:
     int ChannelOf(Voice voice) const;
+    // Waits for the device to be open (or known missing); says why once if it is missing.
+    void Opened();
 
+    std::thread _opening;
+    std::string _failure;  // set by the opening thread
     bool _open = false;
     std::unordered_map<std::string, Mix_Chunk*> _chunks;  // null: could not be read
     std::vector<Voice> _channelVoice;                     // voice last started on each channel

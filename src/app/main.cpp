@@ -191,6 +191,8 @@ std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options
 
 int main(int argc, char** argv) {
     const auto mainBegan = std::chrono::system_clock::now();
+    // Before anything slow: a tool may ask for a dump as soon as the window shows.
+    std::signal(SIGUSR1, OnDumpRequest);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCommandLine parsed = app::ParseCommandLine(args);
     if (!parsed.options) {
@@ -259,7 +261,6 @@ int main(int argc, char** argv) {
         if (options.screenshot)
             presenter.RequestScreenshot(*options.screenshot, options.screenshotFrame);
         bool dumped = false;
-        std::signal(SIGUSR1, OnDumpRequest);
         const auto writeDump = [&] {
             app::WriteUiDump(Dump(*backend), *options.uiDump);
             dumped = true;

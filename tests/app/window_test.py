@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The game in a real window on a virtual X server: a mouse click on a showcase button must
 reach the button's handler (its log line and its label in the UI dump), its sound must be
-played (SDL's disk audio driver writes what the mixer plays), Escape must quit cleanly with
-exit code 0, and the screenshot taken at the end must show a picture.
+played (SDL's disk audio driver writes what the mixer plays); in a widened window the game
+sits between bars, a press in a bar goes nowhere and the button is where the dump says; Escape
+must quit cleanly with exit code 0, and the screenshot taken at the end must show a picture.
 
 usage: window_test.py SIREN_CITY SHOWCASE_FOLDER
 Skips (exit code 77) only when Xvfb or xdotool cannot be found.
@@ -38,23 +39,31 @@ def wait_for(what, condition, timeout):
 
 
 def start_xvfb():
-    """Xvfb on the first display number nobody holds; returns (process, display)."""
-    for number in range(140, 240):
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 5
-        while time.monotonic() < end and xvfb.poll() is None:
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return xvfb, f":{number}"
-            time.sleep(0.02)
-        if xvfb.poll() is None:
-            xvfb.terminate()
-            xvfb.wait()
-        # Taken meanwhile by someone else: try the next one.
-    fail("could not start Xvfb on any display")
+    """Xvfb on a display number it picks itself among the free ones; returns (process, display)."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    # Xvfb writes the number once it accepts connections.
+    number = b""
+    end = time.monotonic() + 10
+    os.set_blocking(read_end, False)
+    while time.monotonic() < end and not number.endswith(b"\n"):
+        try:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        except BlockingIOError:
+            time.sleep(0.01)
+    os.close(read_end)
+    if not number.strip():
+        xvfb.kill()
+        xvfb.wait()
+        fail("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
 
 
 def read_png(path):
@@ -118,7 +127,9 @@ def main():
         shot = os.path.join(work, "shot.png")
         log = open(os.path.join(work, "game.log"), "w+")
         # The frame cap only ends a run that the test failed to close.
+        # A save of its own: a windowed run keeps progress, and never in the player's file.
         player = subprocess.Popen([game, "--window", "--fixed-step", "--assets", showcase,
+                                   "--save", os.path.join(work, "progress.db"),
                                    "--frames", "3000", "--ui-dump", dump, "--screenshot", shot],
                                   env=env, stdout=log, stderr=subprocess.STDOUT)
 
@@ -141,7 +152,12 @@ def main():
 
         # A fresh dump from the running game.
         player.send_signal(signal.SIGUSR1)
-        ui = wait_for("the UI dump", read_dump, 10)
+        try:
+            ui = wait_for("the UI dump", read_dump, 10)
+        except SystemExit:
+            log.seek(0)
+            print("the game's output:\n" + log.read() + f"\nexit code {player.poll()}")
+            raise
         buttons = [e for e in ui["elements"] if e["name"] == "BuyButton" and e["kind"] == "Button"]
         if not buttons:
             fail("the dump lists no BuyButton: " + json.dumps(ui)[:400])
@@ -165,6 +181,37 @@ def main():
         # Let the sound play out into the disk driver's file.
         time.sleep(0.4)
 
+        # Wider than portrait: the game keeps its shape between bars on the sides. A press in
+        # a bar goes nowhere; the button is where the new dump says.
+        xdo("windowsize", window, "1000", "960")
+
+        def widened():
+            player.send_signal(signal.SIGUSR1)
+            time.sleep(0.05)
+            d = read_dump()
+            return d if d and d["window"]["width"] == 1000 else None
+
+        ui = wait_for("the dump of the widened window", widened, 5)
+        button = [e for e in ui["elements"] if e["name"] == "BuyButton" and e["kind"] == "Button"][0]
+        old, r = r, button["windowRect"]
+        if abs(r["x"] - old["x"] - 230) > 1 or abs(r["y"] - old["y"]) > 1:
+            fail(f"the button should sit 230 points further right, between the bars: {old} -> {r}")
+        bar_y = int(r["y"] + r["height"] / 2)
+        xdo("mousemove", "--window", window, "100", str(bar_y))
+        xdo("click", "1")
+        x, y = int(r["x"] + r["width"] / 2), bar_y
+        xdo("mousemove", "--window", window, str(x), str(y))
+        time.sleep(0.05)
+        xdo("mousedown", "1")
+        time.sleep(0.05)
+        xdo("mouseup", "1")
+
+        def clicked_twice():
+            log.seek(0)
+            return "Showcase button 'BuyButton' clicked (2)" in log.read()
+
+        wait_for("the click between the bars", clicked_twice, 5)
+
         xdo("windowfocus", "--sync", window)
         xdo("key", "--window", window, "Escape")
         try:
@@ -178,12 +225,13 @@ def main():
 
         final = read_dump()
         labels = [e for e in final["elements"] if e["path"].endswith("BuyButton/Label")]
-        if not labels or labels[0]["text"] != "Bought 1":
-            fail("the button's label in the final dump is not 'Bought 1': " + json.dumps(labels))
+        if not labels or labels[0]["text"] != "Bought 2":
+            fail("the button's label in the final dump is not 'Bought 2' (the press in the bar "
+                 "must not count): " + json.dumps(labels))
 
         width, height, channels, rows = read_png(shot)
-        if (width, height) != (540, 960):
-            fail(f"the screenshot is {width}x{height}, not the window's 540x960")
+        if (width, height) != (1000, 960):
+            fail(f"the screenshot is {width}x{height}, not the window's 1000x960")
         colours = set()
         for row in rows[::16]:
             for i in range(0, len(row), channels * 16):

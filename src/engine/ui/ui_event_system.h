@@ -128,6 +128,15 @@ private:
     struct Box {
         float minX, minY, maxX, maxY;
     };
+    // For a turned or skewed box the bounds above only pick candidates: the point is mapped
+    // back into the rectangle's own frame (canvas units, relative to the rectangle's minimum)
+    // and tested against its size.
+    struct Turned {
+        bool turned;
+        float a, b, c, d;  // the inverse of the drawn 2x2 part
+        Vector2 origin;    // where the rectangle's minimum corner is drawn, in canvas units
+        Vector2 size;
+    };
     struct CanvasSlot {
         const Canvas* canvas;
         Vector2 reference;
@@ -176,6 +185,9 @@ private:
     std::vector<Link> _links;      // one per node
     std::vector<Target> _targets;  // grouped by node
     std::vector<Box> _boxes;
+    std::vector<Turned> _turned;  // one per box
+    std::vector<Matrix4x4> _world;  // per node, scratch of ComputeAreas
+    std::vector<Vector2> _reference;  // per node, scratch of ComputeAreas
     std::vector<int> _boxNodes;  // the node of each box
     std::vector<int> _cellStart;
     std::vector<int> _cellBoxes;
@@ -189,6 +201,7 @@ private:
     std::unordered_map<const GameObject*, int> _nodeOf;
     std::uint64_t _builtStructure = 0;
     std::uint64_t _computedLayout = 0;
+    std::uint64_t _computedTransforms = 0;
     std::int64_t _checkedFrame = -1;
     Vector2 _computedScreen;
     std::vector<const GameObject*> _pathA, _pathB;

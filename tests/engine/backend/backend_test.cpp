@@ -37,6 +37,9 @@ TEST(DeviceInputRouter, TheFirstFingerIsThePointerAndFocusLossLetsGo) {
           At(T::TouchMove, 2, 7), At(T::TouchUp, 6, 8), At(T::TouchUp, 3, 7)},
          {I::Press, I::Move, I::Release}, 3},
         {"focus lost", {At(T::PointerDown, 4), At(T::FocusLost, 0)}, {I::Press, I::Release}, 4},
+        {"focus lost with a finger down", {At(T::TouchDown, 4, 2), At(T::TouchMove, 5, 2),
+                                           At(T::FocusLost, 0)},
+         {I::Press, I::Move, I::Release}, 5},
         {"focus lost while up", {At(T::FocusLost, 0)}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -50,6 +53,7 @@ TEST(DeviceInputRouter, TheFirstFingerIsThePointerAndFocusLossLetsGo) {
             got.push_back(e.type);
         EXPECT_EQ(got, c.expected) << c.what;
         EXPECT_EQ(input.PointerPosition().x, c.lastX) << c.what;
+        EXPECT_TRUE(input.Touches().empty()) << c.what;
     }
 }
 

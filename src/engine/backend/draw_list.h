@@ -85,12 +85,37 @@ struct DrawList {
     }
     // Makes room for `vertexCount` more vertices drawn with `texture` under `clip` (null: not
     // clipped), joining the last command when it draws alike, and returns them to fill in.
-    DrawVertex* Append(const TextureKey& texture, const ClipRect* clip, std::uint32_t vertexCount);
+    // Inline: a UI frame appends thousands of quads.
+    DrawVertex* Append(const TextureKey& texture, const ClipRect* clip, std::uint32_t vertexCount) {
+        const auto first = static_cast<std::uint32_t>(vertices.size());
+        if (!JoinsLast(texture, clip))
+            AddCommand(texture, clip, first);
+        commands.back().vertexCount += vertexCount;
+        vertices.resize(vertices.size() + vertexCount);
+        return vertices.data() + first;
+    }
     // The same, for a texture named by `name` instead of a stored name.
     DrawVertex* Append(TextureKey texture, std::string_view name, const ClipRect* clip,
                        std::uint32_t vertexCount);
 
     std::size_t TriangleCount() const { return vertices.size() / 3; }
+
+private:
+    bool JoinsLast(const TextureKey& texture, const ClipRect* clip) const {
+        if (commands.empty())
+            return false;
+        const DrawCommand& last = commands.back();
+        if (last.texture.kind != texture.kind || last.clipped != (clip != nullptr) ||
+            (clip && !(last.clip == *clip)))
+            return false;
+        if (texture.kind == TextureKind::None)
+            return true;
+        const TextureKey& k = last.texture;
+        return k.style == texture.style && k.width == texture.width &&
+               k.height == texture.height && k.pixelSize == texture.pixelSize &&
+               Name(k) == Name(texture);
+    }
+    void AddCommand(const TextureKey& texture, const ClipRect* clip, std::uint32_t first);
 };
 
 }  // namespace engine

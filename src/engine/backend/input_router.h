@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "engine/backend/input_source.h"
@@ -10,9 +9,9 @@ namespace engine {
 
 class InputSystem;
 
-// Turns device events into the engine's one pointer. The mouse is the pointer; of the
-// fingers, the first one down is, until it lifts, and the others are ignored (two fingers do
-// nothing more than one). Losing focus releases a held press where the pointer last was.
+// Hands device events to the engine's input: the mouse as the pointer, fingers by their ids
+// (the input system makes the first one down the pointer). Losing focus lifts the mouse button
+// and every finger where they last were.
 class DeviceInputRouter {
 public:
     // Queues `events` on `input`; false once one of them asks to quit (those after it are
@@ -20,9 +19,13 @@ public:
     bool Route(const std::vector<DeviceEvent>& events, InputSystem& input);
 
 private:
-    std::optional<std::int64_t> _finger;  // the touch that is the pointer
-    bool _held = false;
-    Vector2 _last;
+    struct Finger {
+        std::int64_t id;
+        Vector2 at;
+    };
+    std::vector<Finger> _fingers;
+    bool _mouseHeld = false;
+    Vector2 _mouse;
 };
 
 }  // namespace engine

@@ -21,42 +21,9 @@
 namespace engine {
 namespace {
 
+// Rounded to the nearest, halves up (the value is never negative here).
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-// x' = a x + c y + tx, y' = b x + d y + ty.
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Affine Then(const Affine& inner) const {  // this * inner: inner acts first
-        Affine r{a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
-                 a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
-                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
-        r.identity = false;
-        return r;
-    }
-    bool identity = true;
-};
-
-// An object's scale and rotation about its pivot, in its parent's canvas units.
-Affine AboutPivot(const Transform& t, Vector2 pivot) {
-    const Vector3 s = t.LocalScale();
-    const Quaternion q = t.LocalRotation();
-    if (s.x == 1 && s.y == 1 && q == Quaternion::Identity())
-        return {};
-    const Vector3 right = q * Vector3::Right();
-    const Vector3 up = q * Vector3::Up();
-    Affine m;
-    m.a = right.x * s.x;
-    m.b = right.y * s.x;
-    m.c = up.x * s.y;
-    m.d = up.y * s.y;
-    m.tx = pivot.x - (m.a * pivot.x + m.c * pivot.y);
-    m.ty = pivot.y - (m.b * pivot.x + m.d * pivot.y);
-    m.identity = false;
-    return m;
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 // One active object under a canvas, with the parts of it that draw, found once while the
@@ -120,10 +87,8 @@ private:
         Node node{};
         node.object = &object;
         node.parent = parent;
-        if (!root) {
-            const RectTransform* rect = object.GetComponent<RectTransform>();
-            node.rect = rect && rect->IsActiveAndEnabled() ? rect : nullptr;
-        }
+        const RectTransform* rect = object.GetComponent<RectTransform>();
+        node.rect = rect && rect->IsActiveAndEnabled() ? rect : nullptr;
         const Image* image = object.GetComponent<Image>();
         node.image = image && image->IsActiveAndEnabled() ? image : nullptr;
         const Text* text = object.GetComponent<Text>();
@@ -160,86 +125,104 @@ public:
     void Invalidate() { _revision = 0; }
 };
 
-// Per node, while drawing one canvas.
+// Per node, while drawing one canvas. The world matrix is the one the object's transform
+// gives (RectTransform::DrawnCorners), built down the tree instead of up from every node.
 struct Placed {
-    Rect area;  // canvas units, before the node's own scale and rotation
-    Affine toCanvas;
+    Rect area;          // canvas units: the layout
+    Vector2 pivot;      // the layout's pivot point, where the node's local origin sits
+    Vector2 reference;  // where its children's local positions are measured from
+    Matrix4x4 world;    // local units to screen pixels
+    bool moved;         // world is more than a translation and the canvas scale
     float alpha;
 };
 
 class CanvasPainter {
 public:
-    CanvasPainter(DrawList& out, const DrawSettings& settings, float scale, TextMeasurer& measurer)
+    CanvasPainter(DrawList& out, const DrawSettings& settings, float scale, float toOutput,
+                  TextMeasurer& measurer)
         : _out(out),
           _scale(scale),
+          _toOutput(toOutput),
           _height(static_cast<float>(settings.height)),
           _measurer(measurer) {}
 
-    // Canvas units to output pixels.
-    Vector2 Out(const Affine& m, Vector2 p) const {
-        const Vector2 c = m.identity ? p : m.Apply(p);
-        return {c.x * _scale, _height - c.y * _scale};
+    void At(const Placed& at) { _at = &at; }
+
+    // A point of the node's layout (canvas units) to output pixels.
+    Vector2 Out(Vector2 p) const {
+        const Matrix4x4& m = _at->world;
+        const float x = p.x - _at->pivot.x, y = p.y - _at->pivot.y;
+        const float sx = m.m[0][0] * x + m.m[0][1] * y + m.m[0][3];
+        const float sy = m.m[1][0] * x + m.m[1][1] * y + m.m[1][3];
+        return {sx * _toOutput, _height - sy * _toOutput};
     }
 
     // A quad over `r` (canvas units, y up) with texture coordinates u0..u1 and v0..v1 (v down).
-    void Quad(const TextureKey& key, std::string_view name, const Affine& m, Rect r, Color color,
-              float u0, float v0, float u1, float v1) {
+    void Quad(const TextureKey& key, std::string_view name, Rect r, Color color, float u0,
+              float v0, float u1, float v1) {
         DrawVertex* v = name.empty() ? _out.Append(key, nullptr, 6)
                                      : _out.Append(key, name, nullptr, 6);
         const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
                            ca = Byte(color.a);
-        const Vector2 tl = Out(m, {r.x, r.y + r.height});
-        const Vector2 tr = Out(m, {r.x + r.width, r.y + r.height});
-        const Vector2 br = Out(m, {r.x + r.width, r.y});
-        const Vector2 bl = Out(m, {r.x, r.y});
-        const struct {
-            Vector2 p;
-            float u, v;
-        } corners[6] = {{tl, u0, v0}, {tr, u1, v0}, {br, u1, v1},
-                        {tl, u0, v0}, {br, u1, v1}, {bl, u0, v1}};
-        for (const auto& c : corners)
-            *v++ = {c.p.x, c.p.y, cr, cg, cb, ca, c.u, c.v};
+        const Vector2 tl = Out({r.x, r.y + r.height});
+        const Vector2 tr = Out({r.x + r.width, r.y + r.height});
+        const Vector2 br = Out({r.x + r.width, r.y});
+        const Vector2 bl = Out({r.x, r.y});
+        auto put = [&](DrawVertex& d, Vector2 p, float u, float tv) {
+            d.x = p.x;
+            d.y = p.y;
+            d.r = cr;
+            d.g = cg;
+            d.b = cb;
+            d.a = ca;
+            d.u = u;
+            d.v = tv;
+        };
+        put(v[0], tl, u0, v0);
+        put(v[1], tr, u1, v0);
+        put(v[2], br, u1, v1);
+        put(v[3], tl, u0, v0);
+        put(v[4], br, u1, v1);
+        put(v[5], bl, u0, v1);
     }
 
     void Image(const engine::Image& image, const Placed& at) {
         const float fill = image.FillMethod == FillMethod::None ? 1.0f : image.FillAmount();
         if (fill <= 0)
             return;
-        Color color = image.Color;
+        Color color = image.DrawnColor();
         color.a *= at.alpha;
         if (color.a <= 0)
             return;
         TextureKey key;
         std::string_view name;
-        if (image.Sprite) {
+        if (const engine::Sprite* sprite = image.DrawnSprite()) {
+            // At the laid-out size on the screen: an animated scale does not make new rasters.
             key.kind = TextureKind::Sprite;
             key.width = std::max(1, static_cast<int>(std::lround(at.area.width * _scale)));
             key.height = std::max(1, static_cast<int>(std::lround(at.area.height * _scale)));
-            name = image.Sprite->File;
+            name = sprite->File;
         }
         const Rect r = at.area;
         switch (fill >= 1 ? FillMethod::None : image.FillMethod) {
         case FillMethod::None:
-            Quad(key, name, at.toCanvas, r, color, 0, 0, 1, 1);
+            Quad(key, name, r, color, 0, 0, 1, 1);
             break;
         case FillMethod::Horizontal:
-            Quad(key, name, at.toCanvas, {r.x, r.y, r.width * fill, r.height}, color, 0, 0, fill,
-                 1);
+            Quad(key, name, {r.x, r.y, r.width * fill, r.height}, color, 0, 0, fill, 1);
             break;
         case FillMethod::Vertical:
-            Quad(key, name, at.toCanvas, {r.x, r.y, r.width, r.height * fill}, color, 0, 1 - fill,
-                 1, 1);
+            Quad(key, name, {r.x, r.y, r.width, r.height * fill}, color, 0, 1 - fill, 1, 1);
             break;
         case FillMethod::Radial360:
-            Radial(key, name, at.toCanvas, r, color, fill);
+            Radial(key, name, r, color, fill);
             break;
         }
     }
 
     // Clockwise from the top, like a clock hand: a fan from the centre over the part of the
     // rectangle's outline the hand has swept.
-    void Radial(const TextureKey& key, std::string_view name, const Affine& m, Rect r,
-                Color color, float fill) {
+    void Radial(const TextureKey& key, std::string_view name, Rect r, Color color, float fill) {
         const Vector2 centre = r.Center();
         const float hw = r.width * 0.5f, hh = r.height * 0.5f;
         // The outline point in direction `angle` (radians clockwise from up).
@@ -270,7 +253,7 @@ public:
         const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
                            ca = Byte(color.a);
         auto put = [&](Vector2 p) {
-            const Vector2 o = Out(m, p);
+            const Vector2 o = Out(p);
             const float u = r.width != 0 ? (p.x - r.x) / r.width : 0;
             const float tv = r.height != 0 ? 1 - (p.y - r.y) / r.height : 0;
             *v++ = {o.x, o.y, cr, cg, cb, ca, u, tv};
@@ -301,21 +284,41 @@ public:
                 sprite.kind = TextureKind::Sprite;
                 sprite.width = std::max(1, static_cast<int>(std::lround(piece.width * _scale)));
                 sprite.height = std::max(1, static_cast<int>(std::lround(piece.height * _scale)));
-                Quad(sprite, piece.sprite->File, at.toCanvas, r, Color(1, 1, 1, alpha), 0, 0, 1, 1);
+                Quad(sprite, piece.sprite->File, r, Color(1, 1, 1, alpha), 0, 0, 1, 1);
                 continue;
             }
             Color color = text.RunColor(runs[piece.run]);
             color.a *= at.alpha;
-            Quad(key, piece.text, at.toCanvas, r, color, 0, 0, 1, 1);
+            Quad(key, piece.text, r, color, 0, 0, 1, 1);
         }
     }
 
 private:
     DrawList& _out;
-    float _scale;
+    float _scale;     // screen pixels per canvas unit
+    float _toOutput;  // output pixels per screen pixel
     float _height;
     TextMeasurer& _measurer;
+    const Placed* _at = nullptr;
 };
+
+// The world matrix of a child at `local` from its parent's: the parent's times the child's
+// TRS, without a full product when the child neither turns nor scales (most do neither).
+void ChildWorld(const Placed& up, Vector3 local, const Transform& t, Placed& at) {
+    const Vector3 s = t.LocalScale();
+    const Quaternion q = t.LocalRotation();
+    if (s.x == 1 && s.y == 1 && s.z == 1 && q == Quaternion::Identity()) {
+        at.world = up.world;
+        for (int i = 0; i < 3; ++i) {
+            at.world.m[i][3] += up.world.m[i][0] * local.x + up.world.m[i][1] * local.y +
+                                up.world.m[i][2] * local.z;
+        }
+        at.moved = up.moved;
+        return;
+    }
+    at.world = up.world * Matrix4x4::TRS(local, q, s);
+    at.moved = true;
+}
 
 }  // namespace
 
@@ -329,36 +332,50 @@ void BuildCanvasPass(DrawList& out, FontDevice& fonts, const DrawSettings& setti
     const std::vector<CanvasTree>& trees = cache.Get(canvases);
     const std::vector<const CanvasGroup*>& groups = cache.Groups();
     thread_local std::vector<Placed> placed;
+    const Screen& screen = Screen::Current();
+    const float toOutput = static_cast<float>(settings.width) / static_cast<float>(screen.Width());
     for (const CanvasTree& tree : trees) {
         const Canvas& canvas = *tree.canvas;
-        const float scale = canvas.ScaleFactor() * static_cast<float>(settings.width) /
-                            static_cast<float>(Screen::Current().Width());
-        CanvasPainter painter(out, settings, scale, measurer);
+        const float scale = canvas.ScaleFactor();
+        CanvasPainter painter(out, settings, scale, toOutput, measurer);
         placed.resize(tree.nodes.size());
         for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
             const Node& node = tree.nodes[i];
             Placed& at = placed[i];
             if (node.parent < 0) {
+                // Fixed on the screen: its pivot point at the screen's, scaled to the screen.
                 at.area = canvas.Rect();
-                at.toCanvas = {};
+                const Vector2 pivot = node.rect ? node.rect->Pivot() : Vector2(0.5f, 0.5f);
+                at.pivot = at.area.Min() + Vector2::Scale(at.area.Size(), pivot);
+                at.reference = at.pivot;
+                at.world = Matrix4x4::TRS({static_cast<float>(screen.Width()) * pivot.x,
+                                           static_cast<float>(screen.Height()) * pivot.y, 0},
+                                          Quaternion::Identity(), {scale, scale, scale});
+                at.moved = false;
                 at.alpha = CanvasGroup::EffectiveAlpha(*node.object);
             } else {
                 const Placed& up = placed[static_cast<std::size_t>(node.parent)];
-                at.area = node.rect ? node.rect->Place(up.area) : up.area;
+                const Transform& t = node.object->GetTransform();
                 at.alpha = up.alpha;
                 for (std::uint32_t g = node.groupsBegin; g < node.groupsEnd; ++g)
                     at.alpha *= groups[g]->Alpha();
-                at.toCanvas = up.toCanvas;
+                Vector3 local;
                 if (node.rect) {
-                    const Vector2 pivot = at.area.Min() + Vector2::Scale(at.area.Size(),
-                                                                         node.rect->Pivot());
-                    const Affine own = AboutPivot(node.object->GetTransform(), pivot);
-                    if (!own.identity) {
-                        at.toCanvas = up.toCanvas.identity ? own : up.toCanvas.Then(own);
-                        at.toCanvas.identity = false;
-                    }
+                    at.area = node.rect->Place(up.area);
+                    at.pivot = at.area.Min() + Vector2::Scale(at.area.Size(), node.rect->Pivot());
+                    at.reference = at.pivot;
+                    const Vector2 xy = at.pivot - up.reference;
+                    local = {xy.x, xy.y, t.LocalDepth()};
+                } else {
+                    // Passes the area on, and moves what is below it by its own position.
+                    at.area = up.area;
+                    at.pivot = up.reference;
+                    at.reference = up.reference;
+                    local = t.LocalPosition();
                 }
+                ChildWorld(up, local, t, at);
             }
+            painter.At(at);
             if (node.image)
                 painter.Image(*node.image, at);
             if (node.text)

@@ -23,8 +23,9 @@ struct Polygon {
     int count = 0;
 };
 
+// Rounded to the nearest, halves up (the value is never negative here).
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 // Scratch kept between frames, so a steady scene allocates nothing.

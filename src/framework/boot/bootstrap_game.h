@@ -18,7 +18,8 @@ namespace kelvo {
 class Game : public IGame, public IService {
 public:
     Game(IDependencyContainer* dependencyContainer, IGameStateMachine* gameStateMachine)
-        : _dependencyContainer(dependencyContainer), _gameStateMachine(gameStateMachine) {}
+        : _dependencyContainer(RequireDependency(dependencyContainer, "Game", "IDependencyContainer")),
+          _gameStateMachine(RequireDependency(gameStateMachine, "Game", "IGameStateMachine")) {}
 
     IDependencyContainer* DependencyContainer() const override { return _dependencyContainer; }
     IGameStateMachine* GameStateMachine() const override { return _gameStateMachine; }

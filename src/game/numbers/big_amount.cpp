@@ -210,7 +210,8 @@ bool ReadDecimal(std::string_view text, bool withExponent, std::int64_t extraExp
         }
         if (p == exponentStart)
             return false;
-        if (negativeExponent)
+        // Once past 64 bits the value has wrapped, possibly to -2^63, which has no negation.
+        if (negativeExponent && !hugeExponent)
             written = -written;
     }
     if (p != end)

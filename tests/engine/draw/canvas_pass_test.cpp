@@ -153,6 +153,57 @@ TEST_F(CanvasPassTest, ScaleAndRotationTurnAboutThePivotDownTheHierarchy) {
     EXPECT_NEAR(bl.y, 1920 - 100, 1e-3);
 }
 
+// What is drawn is where presses land: the quad's corners are the element's drawn corners,
+// through scale, rotation, moved local positions and objects without a rectangle.
+TEST(CanvasPassCorners, QuadsSitOnTheDrawnCornersOfTheirElements) {
+    struct Case {
+        const char* what;
+        Vector3 outerScale, outerEuler, middlePosition, innerScale;
+        Vector2 innerPivot;
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, {}, {}, {1, 1, 1}, {0.5f, 0.5f}},
+        {"scaled parent", {0.5f, 2, 1}, {}, {}, {1, 1, 1}, {0, 0}},
+        {"turned parent", {1, 1, 1}, {0, 0, 30}, {}, {1, 1, 1}, {0.5f, 0.5f}},
+        {"moved holder", {1, 1, 1}, {0, 0, -45}, {40, -25, 3}, {1.5f, 0.5f, 1}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        TestWorld fresh;
+        Canvas& canvas = MakeCanvas();
+        canvas.ReferenceResolution = {540, 960};  // two screen pixels per canvas unit
+        Image& outer = MakeImage(canvas.GetGameObject(), {100, 300, 400, 200});
+        outer.GetComponent<RectTransform>()->SetPivot({0.25f, 0.75f});
+        // A holder with no rectangle between them.
+        GameObject& holder = GameObject::Create("Holder", &outer.GetGameObject());
+        Image& inner = MakeImage(holder, {20, 30, 120, 60});
+        inner.GetComponent<RectTransform>()->SetPivot(c.innerPivot);
+        outer.GetTransform().SetLocalScale(c.outerScale);
+        outer.GetTransform().SetLocalEulerAngles(c.outerEuler);
+        holder.GetTransform().SetLocalPosition(c.middlePosition);
+        inner.GetTransform().SetLocalScale(c.innerScale);
+        fresh.RunFrames(1);
+
+        FakeFonts fonts;
+        DrawList list;
+        BuildDrawList(list, fonts);
+        ASSERT_EQ(list.vertices.size(), 12u) << c.what;
+        std::size_t first = 0;
+        for (const RectTransform* rect :
+             {outer.GetComponent<RectTransform>(), inner.GetComponent<RectTransform>()}) {
+            const auto corners = rect->DrawnCorners();  // bottom-left, top-left, top-right, bottom-right
+            // The quad's vertices: top-left, top-right, bottom-right, ..., bottom-left.
+            const DrawVertex* v = &list.vertices[first];
+            const Vector2 drawn[4] = {{v[5].x, v[5].y}, {v[0].x, v[0].y}, {v[1].x, v[1].y},
+                                      {v[2].x, v[2].y}};
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(drawn[k].x, corners[k].x, 1e-2) << c.what << " corner " << k;
+                EXPECT_NEAR(drawn[k].y, 1920 - corners[k].y, 1e-2) << c.what << " corner " << k;
+            }
+            first += 6;
+        }
+    }
+}
+
 TEST_F(CanvasPassTest, TextRunsCarryTheirColoursAndInlineSpritesFollowTheirText) {
     Canvas& canvas = MakeCanvas();
     GameObject& o = GameObject::Create("Label", &canvas.GetGameObject());

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/raster/draw_list_executor.h"
@@ -131,6 +132,32 @@ TEST_F(ExecutorTest, AFarBoxIsHiddenBehindANearOne) {
     const std::uint32_t centre = At(100, 100);
     EXPECT_GT(Red(centre), 100);
     EXPECT_EQ(Blue(centre), 0);
+}
+
+TEST_F(ExecutorTest, TextTexturesAreKeptUpToTheirBoundAndSpritesOncePerSize) {
+    std::ofstream(folder / "Dot.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
+           R"(<rect width="4" height="4" fill="#ff0000"/></svg>)";
+    DrawList list;
+    list.width = list.height = kSize;
+    list.assetRoot = folder.Path().string();
+    const std::size_t texts = DrawListExecutor::kTextTextureLimit + 20;
+    for (std::size_t i = 0; i < texts; ++i) {
+        TextureKey key;
+        key.kind = TextureKind::Text;
+        key.pixelSize = 12;
+        list.Append(key, std::to_string(i), nullptr, 3);
+    }
+    for (int size : {8, 8, 16}) {
+        TextureKey key;
+        key.kind = TextureKind::Sprite;
+        key.width = key.height = size;
+        list.Append(key, "Dot.svg", nullptr, 3);
+    }
+    renderer.Draw(list);
+    renderer.Draw(list);
+    EXPECT_EQ(renderer.Executor().TextTextureCount(), DrawListExecutor::kTextTextureLimit);
+    EXPECT_EQ(renderer.Executor().SpriteTextureCount(), 2u);
 }
 
 // A seeded headless run draws the same pixels every time.

@@ -158,7 +158,7 @@ TEST_F(WorldPassTest, LinesAreUnlitStripsFacingTheCamera) {
 }
 
 TEST(PrimitiveMeshes, EveryFaceTurnsOutwardAndTheClosedShapesAreClosed) {
-    for (const auto [mesh, closed] : {std::pair{PrimitiveMesh::Box, true},
+    for (const auto& [mesh, closed] : {std::pair{PrimitiveMesh::Box, true},
                                       std::pair{PrimitiveMesh::Plane, false},
                                       std::pair{PrimitiveMesh::Cylinder, true},
                                       std::pair{PrimitiveMesh::Wedge, true}}) {
@@ -183,8 +183,9 @@ TEST(PrimitiveMeshes, EveryFaceTurnsOutwardAndTheClosedShapesAreClosed) {
             areaSum = areaSum + area;
         }
         // The area vectors of a closed surface's faces cancel out.
-        if (closed)
+        if (closed) {
             EXPECT_LT(areaSum.Magnitude(), 1e-4f);
+        }
     }
 }
 

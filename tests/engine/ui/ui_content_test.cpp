@@ -39,7 +39,10 @@ constexpr std::string_view kHud = R"({"object": {
           {"class": "Text", "fields": {"Text": "<sprite=44> <color=#A4A4A4>x2", "FontSize": 28,
                                        "Alignment": "Center", "Color": "#FFFFFF"}},
           {"class": "RectTransform", "fields": {"SizeDelta": [200, 40]}}]},
-       {"name": "Go", "components": [{"class": "Image"}, {"class": "Button", "fields": {"Interactable": true}}]},
+       {"name": "Go", "components": [{"class": "Image", "id": "goImage"}, {"class": "Button", "fields": {
+          "Interactable": false, "TargetGraphic": {"ref": "goImage"}, "NormalColor": "#FFFFFF",
+          "PressedColor": "#808080", "DisabledColor": "#FFFFFF80", "PressedSprite": "Sprites/Coin",
+          "DisabledSprite": "Sprites/Coin"}}]},
        {"name": "Volume", "components": [{"class": "Slider", "fields": {"Value": 0.4, "FillImage": {"ref": "fill"}}}],
         "children": [{"name": "Fill", "id": "fill",
                       "components": [{"class": "Image", "fields": {"FillMethod": "Horizontal"}}]}]}
@@ -129,6 +132,13 @@ TEST_F(UiContent, AHudTemplateLoadsIntoWorkingWidgets) {
     const Rect goArea = go.GetRectTransform().ScreenRect();
     EXPECT_EQ(goArea, Rect(608, 90, 200, 200)) << "a RectTransform was added, of the default size";
     ClickCounter clicks(go);
+    Image& goImage = *go.GetComponent<Image>();
+    EXPECT_EQ(go.State(), SelectionState::Disabled);
+    EXPECT_EQ(goImage.DrawnSprite(), coin);
+    EXPECT_NEAR(goImage.DrawnColor().a, 0.5f, 0.01f);
+    EXPECT_EQ(go.PressedColor, Color::FromHexDigits("808080"));
+    go.Interactable = true;
+    EXPECT_EQ(goImage.DrawnSprite(), nullptr);
     input.Tap(goArea.Center());
     world.RunFrames(2);
     EXPECT_EQ(clicks.clicks, 1);

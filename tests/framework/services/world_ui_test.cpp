@@ -139,7 +139,8 @@ TEST(WorldUiCanvas, TheShippedCanvasGetsEightLayersInOrderCoveringIt) {
     engine::ContentLibrary library(SIREN_ASSETS_DIR, Classes());
     engine::ContentLibrary::SetCurrent(&library);
     ResourceProvider resources;
-    MonoFactory factory(nullptr);
+    DependencyContainer container;
+    MonoFactory factory(&container);
     WorldUIService service(&factory, &resources);
     const GameObject& canvas = service.Canvas().GetGameObject();
     EXPECT_EQ(canvas.Name(), "WorldUICanvas");
@@ -289,6 +290,20 @@ TEST_F(WorldUi, ShowAndHideAnimateTheScaleAndAHideCutShortNeverDeactivates) {
     ui.ShowInstantly();
     EXPECT_TRUE(ui.GetGameObject().ActiveSelf());
     EXPECT_EQ(t.LocalScale(), Vector3::One());
+}
+
+TEST_F(WorldUi, ShowStopsOnlyTheScaleTweenAndAMoveStartedBeforeGoesOn) {
+    WorldUI& ui = service->CreateWorldUI(Prefab<WorldUI>("Prefabs/Plain"), nullptr, 1);
+    world.RunFrames(1);
+    engine::Transform& t = ui.GetTransform();
+    t.SetLocalPosition({0, 0, 0});
+    engine::Tweens::MoveLocal(t, {100, 0, 0}, 0.2f).SetEase(engine::Ease::Linear);
+    engine::Tweens::Scale(t, {3, 3, 3}, 1.0f);
+    world.RunFrames(1);
+    ui.Show();
+    world.Advance(0.5);
+    EXPECT_EQ(t.LocalPosition(), Vector3(100, 0, 0)) << "the move went on to its end";
+    EXPECT_EQ(t.LocalScale(), Vector3::One()) << "the earlier scale tween was stopped";
 }
 
 class Indicator : public WorldUi {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -416,6 +418,16 @@ TEST_F(Progress, LevelNumbersBelowOneAreReportedAndReadAsOne) {
     EXPECT_EQ(p.PlayerLevel(), 2);
     p.SetDistrictUnlocked(3);
     EXPECT_EQ(store->GetInt("1DistrictUnlocked_3"), 1);
+}
+
+TEST_F(Progress, ExperiencePastTheIntRangeStaysAtItsTop) {
+    ProgressService p(nullptr, *store);
+    p.IncreasePlayerExp(std::numeric_limits<int>::max() - 5);
+    p.IncreasePlayerExp(10);
+    EXPECT_EQ(p.PlayerExp(), std::numeric_limits<int>::max());
+    p.IncreasePlayerExp(std::numeric_limits<int>::max());
+    EXPECT_EQ(p.PlayerExp(), std::numeric_limits<int>::max());
+    EXPECT_EQ(store->GetInt("PlayerExp"), std::numeric_limits<int>::max());
 }
 
 TEST_F(Progress, WithoutALevelTableNoLevelIsGained) {

@@ -430,6 +430,9 @@ TEST(BigAmount, ReadsStoredText) {
         {"1E+99999999999999999999", BigAmount::Infinity()},
         {"-1E+99999999999999999999", -BigAmount::Infinity()},
         {"1E-99999999999999999999", BigAmount::Zero()},
+        // 2^63 wraps to -2^63 while it is read, which has no negation.
+        {"1E-9223372036854775808", BigAmount::Zero()},
+        {"1E+9223372036854775808", BigAmount::Infinity()},
         // Rounds up to the next power of ten.
         {"9.99999999999999999999", Parts(1, 1)},
         {"0.1000000000000000000000000000000000000000000000000000000000000000000000000001",

@@ -20,6 +20,13 @@ extern "C" void OnInterrupt(int) {
 HeadlessClock::HeadlessClock(double fixedDeltaTime, bool paced)
     : _fixedDeltaTime(fixedDeltaTime), _paced(paced), _start(std::chrono::steady_clock::now()) {}
 
+HeadlessClock::~HeadlessClock() {
+    if (_frames > 0) {
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    }
+}
+
 bool HeadlessClock::NextFrame(double& unscaledDelta) {
     // Only a running loop listens for interrupts: an engine that tests step by hand must
     // still die of them.

@@ -18,6 +18,10 @@ class RasterFonts;
 class HeadlessClock : public FrameClock {
 public:
     explicit HeadlessClock(double fixedDeltaTime, bool paced = false);
+    // Interrupts kill the process again.
+    ~HeadlessClock() override;
+    HeadlessClock(const HeadlessClock&) = delete;
+    HeadlessClock& operator=(const HeadlessClock&) = delete;
     bool NextFrame(double& unscaledDelta) override;
 
 private:

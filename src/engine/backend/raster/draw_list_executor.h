@@ -91,6 +91,7 @@ public:
     void SavePng(const std::filesystem::path& file) const;
     int Width() const { return _width; }
     int Height() const { return _height; }
+    const DrawListExecutor& Executor() const { return *_executor; }
 
 private:
     int _width, _height;

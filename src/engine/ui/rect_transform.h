@@ -50,7 +50,8 @@ public:
 
     // In canvas pixels; computed from the parents on every call.
     engine::Rect Rect() const;
-    // In screen pixels.
+    // Rect() in screen pixels: the layout alone, without the transforms' scale and rotation
+    // (DrawnCorners has those).
     engine::Rect ScreenRect() const;
     // The rectangle this one is placed in.
     engine::Rect ParentRect() const;

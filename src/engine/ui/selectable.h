@@ -71,6 +71,10 @@ protected:
     void Awake() override;
     void OnDisable() override;
 
+    // Screen pixels the pointer must move from where it was pressed, on a selectable below
+    // this one, before this one takes the gesture over; negative: never.
+    virtual float DragClaimDistance() const { return -1; }
+
     // Only called while interactable, by the event system.
     virtual void PointerDown(Vector2) {}
     virtual void PointerDrag(Vector2) {}

@@ -12,6 +12,7 @@
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_element.h"
@@ -106,6 +107,17 @@ void UiEventSystem::Detach(const CanvasGroup& group) {
     ++_structure;
 }
 
+void UiEventSystem::Attach(const RectMask& mask) {
+    ++PartsOf(mask.GetGameObject()).masks;
+    ++_structure;
+}
+
+void UiEventSystem::Detach(const RectMask& mask) {
+    --PartsOf(mask.GetGameObject()).masks;
+    DropIfEmpty(mask.GetGameObject());
+    ++_structure;
+}
+
 // ---- the cached tree ----------------------------------------------------------------------
 
 // Raw pointers in the cache are safe: a listed widget is alive (it leaves the list in
@@ -172,6 +184,7 @@ int UiEventSystem::NodeFor(const GameObject& object) {
         node.rect = parts.rect;
         node.ownCanvas = parts.canvas;
         node.selectable = parts.selectables.empty() ? nullptr : parts.selectables.front();
+        node.masked = parts.masks > 0;
         _groups.insert(_groups.end(), parts.groups.begin(), parts.groups.end());
     }
     node.groupsEnd = static_cast<int>(_groups.size());
@@ -222,6 +235,40 @@ bool UiEventSystem::ScalersChanged(Vector2 screen) const {
     return false;
 }
 
+// The upright box around node n's rectangle as drawn, in canvas units; optionally the drawn
+// minimum corner and the 2x2 part that maps the rectangle's own units onto canvas units.
+UiEventSystem::Box UiEventSystem::DrawnBox(std::size_t n, Vector2* originOut, float* m00Out,
+                                           float* m01Out, float* m10Out, float* m11Out) const {
+    const Node& node = _nodes[n];
+    const Rect& a = node.area;
+    const Matrix4x4& w = _world[n];
+    const float scale =
+        node.canvas >= 0 ? _canvases[static_cast<std::size_t>(node.canvas)].scale : 1.0f;
+    // Canvas units from here on, as the hit test divides the pointer by the scale.
+    const float m00 = w.m[0][0] / scale, m01 = w.m[0][1] / scale;
+    const float m10 = w.m[1][0] / scale, m11 = w.m[1][1] / scale;
+    const Vector2 min = a.Min() - _reference[n];
+    const Vector2 origin{(m00 * min.x + m01 * min.y) + w.m[0][3] / scale,
+                         (m10 * min.x + m11 * min.y) + w.m[1][3] / scale};
+    const Vector2 ex{m00 * a.width, m10 * a.width};    // the drawn bottom edge
+    const Vector2 ey{m01 * a.height, m11 * a.height};  // the drawn left edge
+    Box box{origin.x, origin.y, origin.x, origin.y};
+    for (const Vector2 corner : {origin + ex, origin + ey, origin + ex + ey}) {
+        box.minX = std::min(box.minX, corner.x);
+        box.minY = std::min(box.minY, corner.y);
+        box.maxX = std::max(box.maxX, corner.x);
+        box.maxY = std::max(box.maxY, corner.y);
+    }
+    if (originOut) {
+        *originOut = origin;
+        *m00Out = m00;
+        *m01Out = m01;
+        *m10Out = m10;
+        *m11Out = m11;
+    }
+    return box;
+}
+
 void UiEventSystem::ComputeAreas(Vector2 screen) {
     for (CanvasSlot& slot : _canvases) {
         slot.reference = slot.canvas->ReferenceResolution;
@@ -233,6 +280,7 @@ void UiEventSystem::ComputeAreas(Vector2 screen) {
     // one object at a time: local positions are pivot points relative to the parent's.
     _world.resize(_nodes.size());
     _reference.resize(_nodes.size());
+    _clip.resize(_nodes.size());
     for (std::size_t n = 0; n < _nodes.size(); ++n) {
         Node& node = _nodes[n];
         const Transform& transform = _links[n].object->GetTransform();
@@ -269,29 +317,29 @@ void UiEventSystem::ComputeAreas(Vector2 screen) {
         const Matrix4x4 own = Matrix4x4::TRS(local, transform.LocalRotation(), transform.LocalScale());
         _world[n] = parent < 0 ? own : _world[static_cast<std::size_t>(parent)] * own;
     }
+    // What the rect masks leave of each node: its parent's clip, cut by its own mask.
+    constexpr float kAll = 3.0e38f;
+    for (std::size_t n = 0; n < _nodes.size(); ++n) {
+        const Node& node = _nodes[n];
+        Box clip = node.parent < 0 ? Box{-kAll, -kAll, kAll, kAll}
+                                   : _clip[static_cast<std::size_t>(node.parent)];
+        if (node.masked) {
+            const Box own = DrawnBox(n);
+            clip = {std::max(clip.minX, own.minX), std::max(clip.minY, own.minY),
+                    std::min(clip.maxX, own.maxX), std::min(clip.maxY, own.maxY)};
+        }
+        _clip[n] = clip;
+    }
     for (std::size_t b = 0; b < _boxes.size(); ++b) {
         const std::size_t n = static_cast<std::size_t>(_boxNodes[b]);
-        const Node& node = _nodes[n];
-        const Rect& a = node.area;
-        const Matrix4x4& w = _world[n];
-        const float scale =
-            node.canvas >= 0 ? _canvases[static_cast<std::size_t>(node.canvas)].scale : 1.0f;
-        // Canvas units from here on, as the hit test divides the pointer by the scale.
-        const float m00 = w.m[0][0] / scale, m01 = w.m[0][1] / scale;
-        const float m10 = w.m[1][0] / scale, m11 = w.m[1][1] / scale;
-        const Vector2 min = a.Min() - _reference[n];
-        const Vector2 origin{(m00 * min.x + m01 * min.y) + w.m[0][3] / scale,
-                             (m10 * min.x + m11 * min.y) + w.m[1][3] / scale};
-        const Vector2 ex{m00 * a.width, m10 * a.width};    // the drawn bottom edge
-        const Vector2 ey{m01 * a.height, m11 * a.height};  // the drawn left edge
-        Box box{origin.x, origin.y, origin.x, origin.y};
-        for (const Vector2 corner : {origin + ex, origin + ey, origin + ex + ey}) {
-            box.minX = std::min(box.minX, corner.x);
-            box.minY = std::min(box.minY, corner.y);
-            box.maxX = std::max(box.maxX, corner.x);
-            box.maxY = std::max(box.maxY, corner.y);
-        }
-        _boxes[b] = box;
+        Vector2 origin;
+        float m00, m01, m10, m11;
+        const Box drawn = DrawnBox(n, &origin, &m00, &m01, &m10, &m11);
+        const Box& clip = _clip[n];
+        // Clipped here, so the grid and the bounds test leave out what a mask hides.
+        _boxes[b] = {std::max(drawn.minX, clip.minX), std::max(drawn.minY, clip.minY),
+                     std::min(drawn.maxX, clip.maxX), std::min(drawn.maxY, clip.maxY)};
+        const Rect& a = _nodes[n].area;
         Turned& turned = _turned[b];
         turned.turned = m01 != 0 || m10 != 0;
         const float det = m00 * m11 - m01 * m10;
@@ -538,6 +586,16 @@ void UiEventSystem::Press(Vector2 position) {
     }
     _mode = Mode::Selectable;
     _pressed = Ref<Selectable>(owner.selectable);
+    _pressPosition = position;
+    _claimant = {};
+    for (int n = _nodes[static_cast<std::size_t>(owner.node)].parent; n >= 0;
+         n = _nodes[static_cast<std::size_t>(n)].parent) {
+        Selectable* above = _nodes[static_cast<std::size_t>(n)].selectable;
+        if (above && above->DragClaimDistance() >= 0) {
+            _claimant = Ref<Selectable>(above);
+            break;
+        }
+    }
     owner.selectable->_pressed = true;
     Deliver("press", owner.selectable, [&] { owner.selectable->PointerDown(position); });
 }
@@ -551,8 +609,24 @@ void UiEventSystem::Drag(Vector2 position) {
         Deliver("drag", nullptr, [&] { _surface.OnDrag.Raise(delta); });
     } else if (_mode == Mode::Selectable) {
         Selectable* s = _pressed.Get();
-        if (s && s->_pressed && s->IsInteractable())
-            Deliver("drag", s, [&] { s->PointerDrag(position); });
+        if (!s || !s->_pressed || !s->IsInteractable())
+            return;
+        Selectable* claimant = _claimant.Get();
+        if (claimant && claimant->IsInteractable() &&
+            (position - _pressPosition).Magnitude() >= claimant->DragClaimDistance()) {
+            // The press below ends without a click, and the claimant gets the gesture from
+            // where it began.
+            _claimant = {};
+            s->_pressed = false;
+            Deliver("release", s, [&] { s->PointerUp(position, false); });
+            _pressed = Ref<Selectable>(claimant);
+            claimant->_pressed = true;
+            Deliver("press", claimant, [&] { claimant->PointerDown(_pressPosition); });
+            s = claimant;
+            if (!s->_pressed || !s->IsInteractable())
+                return;
+        }
+        Deliver("drag", s, [&] { s->PointerDrag(position); });
     }
 }
 
@@ -570,6 +644,7 @@ void UiEventSystem::Release(Vector2 position) {
         return;
     Selectable* s = _pressed.Get();
     _pressed = {};
+    _claimant = {};
     if (!s || !s->_pressed)
         return;  // disabled or gone since the press
     s->_pressed = false;

@@ -46,7 +46,7 @@ public:
             throw std::logic_error(instanceType.Name() +
                                    " is not a service of the type it is registered under");
         }
-        Store(KeyOf<TService>(), {service, asKey, std::move(made)});
+        Store(KeyOf<TService>(), {service, asKey, std::move(made), {}});
     }
     template <typename TService, typename TInstance>
     void RegisterSingle() {
@@ -70,7 +70,7 @@ public:
         if (IsKey(KeyOf<TService>()))
             return;
         TInstance* raw = instance.get();
-        Store(KeyOf<TService>(), {raw, static_cast<TService*>(raw), std::move(instance)});
+        Store(KeyOf<TService>(), {raw, static_cast<TService*>(raw), std::move(instance), {}});
     }
 
     template <typename TService>

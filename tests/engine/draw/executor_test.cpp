@@ -13,6 +13,7 @@
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "engine/test_world.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_test_helpers.h"
@@ -70,6 +71,16 @@ TEST_F(ExecutorTest, ASolidImageCoversItsRectangleAndAHalfFillHalfOfIt) {
     Draw();
     EXPECT_EQ(At(99, 80), 0xff0000ffu);
     EXPECT_EQ(At(101, 80), kClear);
+}
+
+TEST_F(ExecutorTest, AMaskedViewportCutsItsContent) {
+    Image& viewport = MakeImage(canvas->GetGameObject(), {50, 50, 100, 100});
+    viewport.Color = Color(0, 0, 0);
+    viewport.GetGameObject().AddComponent<RectMask>();
+    MakeImage(viewport.GetGameObject(), {50, 0, 100, 100}).Color = Color(1, 0, 0);
+    Draw();
+    EXPECT_EQ(At(140, 100), 0xff0000ffu);
+    EXPECT_EQ(At(160, 100), kClear);
 }
 
 TEST_F(ExecutorTest, HalfAlphaBlendsOverWhatLiesBeneath) {

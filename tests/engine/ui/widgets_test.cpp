@@ -58,6 +58,19 @@ TEST_F(Sliders, PressingAndDraggingSetTheValueUnderThePointer) {
     EXPECT_THAT(changes, IsEmpty());
 }
 
+TEST_F(Sliders, ATurnedSliderFollowsThePointerAlongItsDrawnLength) {
+    // Stood on end about its pivot, its bottom-left corner (100, 100): the length runs up.
+    slider->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    input.Press({75, 200});
+    world.RunFrames(1);
+    input.MoveTo({75, 400});
+    input.Release({75, 400});
+    world.RunFrames(1);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_NEAR(changes[0], 0.25f, 1e-4f);
+    EXPECT_NEAR(changes[1], 0.75f, 1e-4f);
+}
+
 TEST(ButtonStates, TheGraphicShowsNormalPressedAndDisabledAsThePointerAndTheFlagsSay) {
     TestWorld world;
     ScriptedInput input;

@@ -23,6 +23,7 @@
 #include "game/data/data_classes.h"
 #include "game/data/extra_mission_data.h"
 #include "support/app_classes.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -446,10 +447,8 @@ TEST_F(Progress, WithoutALevelTableNoLevelIsGained) {
 
 // What the service writes is on disk at once: a store opened afresh reads it all.
 TEST_F(Progress, ProgressOutlivesTheStoreOnDisk) {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "siren-progress-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::filesystem::path file = std::filesystem::path(folder) / "progress.db";
+    const siren::testing::TempFolder folder("siren-progress");
+    const std::filesystem::path file = folder / "progress.db";
     {
         auto disk = engine::KeyValueStore::Open(file);
         ProgressService p(&data, *disk);
@@ -466,7 +465,6 @@ TEST_F(Progress, ProgressOutlivesTheStoreOnDisk) {
         EXPECT_EQ(p.PlayerLevel(), 2);
         EXPECT_TRUE(p.GetDistrictUnlocked(2));
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

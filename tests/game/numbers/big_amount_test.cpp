@@ -569,5 +569,23 @@ TEST(BigAmount, StoredTextRoundTripsAMillionAmounts) {
     }
 }
 
+// Saved texts may be NaN or infinite; amounts written in content may not. Long texts are cut.
+TEST(BigAmountContentText, OnlyFiniteAmountsAndLongTextsAreCutInTheMessage) {
+    EXPECT_EQ(BigAmount::FromContentText("250"), BigAmount::FromText("250"));
+    EXPECT_EQ(BigAmount::FromContentText("1.5e30"), BigAmount::FromText("1.5e30"));
+    for (const char* text : {"NaN", "Infinity", "-Infinity", "1E+9223372036854775808"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NO_THROW(BigAmount::FromText(text)) << "a legitimate saved text";
+        EXPECT_THROW(BigAmount::FromContentText(text), std::invalid_argument);
+    }
+    try {
+        BigAmount::FromContentText(std::string(1000, '7') + "x");
+        ADD_FAILURE() << "read";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Invalid argument: " + std::string(57, '7') + "... (1001 characters)");
+    }
+}
+
 }  // namespace
 }  // namespace game

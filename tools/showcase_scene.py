@@ -122,6 +122,15 @@ def city():
                                 (9.3, 17.7), (-3.0, 1.5), (-5.5, -8.6), (3.0, -8.6), (6.0, -8.6)]):
         objects.append(round_tree(f"RoundTree{i}", x, z))
     objects.append(station())
+    # Sparks over the park, where the popup leaves the city in view.
+    objects.append(obj("Sparks", (-4.8, 2.2, -3.4), rotation=(-90, 0, 0), components=[{
+            "class": "ParticleSystem",
+            "fields": {"Loop": True, "Duration": 1.2, "BurstCount": 40, "EmissionRate": 30,
+                       "Lifetime": [0.8, 1.4], "Speed": [3, 5], "StartSize": 0.35,
+                       "EndSize": 0.1, "StartColor": "#FFD54F", "EndColor": "#FF8E1700",
+                       "Gravity": [0, -5, 0], "Shape": "Cone", "Angle": 30, "Radius": 0.3,
+                       "MaxParticles": 200, "Seed": 7, "PlayOnAwake": True}}]))
+
     objects.append(police_car())
     objects.append(obj("Route", components=[{
         "class": "LineRenderer",
@@ -148,9 +157,6 @@ def station():
         block("LightBlue", "Box", "LightBlue", (0.35, 2.7, 0.6), (0.6, 0.25, 0.3)),
         block("Door", "Box", "StationBlue", (0, 0.55, -1.82), (1.0, 1.1, 0.05)),
         block("Forecourt", "Box", "Pavement", (0, 0.06, -2.7), (4.4, 0.12, 1.8)),
-        obj("Burst", (0, 3.6, 0), components=[{
-            "class": "ParticleSystem",
-            "fields": {"Loop": True, "Duration": 1.2, "BurstCount": 24, "PlayOnAwake": True}}]),
     ])
 
 
@@ -244,14 +250,28 @@ def pill(name, x, icon, value):
               ])
 
 
+def darker(color, by=0.8):
+    r, g, b = (int(color[i:i + 2], 16) for i in (1, 3, 5))
+    return "#%02X%02X%02X" % (int(r * by), int(g * by), int(b * by))
+
+
+def button_component(color, interactable=True, id=None):
+    """A button whose tints carry its colour: darker while held, grey when it cannot be used."""
+    b = {"class": "Button",
+         "fields": {"Interactable": interactable, "NormalColor": color,
+                    "PressedColor": darker(color, 0.75), "DisabledColor": "#9AA0A8"}}
+    if id:
+        b["id"] = id
+    return b
+
+
 def button(name, x, caption, color, interactable=True, extra=(), label_id=None):
     lab = label(caption, 40)
     if label_id:
         lab["components"][1]["id"] = label_id
     return ui(name, rect((0, 1), pivot=(0, 1), position=(x, -120), size=(300, 150)),
-              image(color, shape("button", 300, 150)), {"class": "Button", "id": name,
-                                       "fields": {"Interactable": interactable}},
-              *extra, children=[lab])
+              image("#FFFFFF", shape("button", 300, 150)),
+              button_component(color, interactable, id=name), *extra, children=[lab])
 
 
 PORTRAITS = ["RosaBrindlewick", "OttoVexley", "PimTallow", "LydiaCorvane", "HectorQuimsby",
@@ -271,8 +291,8 @@ def list_row(i):
                   ui("Price", rect((0, 0.5), pivot=(0, 0.5), position=(130, -28), size=(440, 40)),
                      text(f"<sprite=31> {(i + 1) * 3}", 30, "#5A6170")),
                   ui("Arrest", rect((1, 0.5), pivot=(1, 0.5), position=(-12, 0), size=(180, 90)),
-                     image("#3DBB4A" if i % 3 else "#9AA0A8", shape("button", 180, 90)),
-                     {"class": "Button", "fields": {"Interactable": i % 3 != 0}},
+                     image("#FFFFFF", shape("button", 180, 90)),
+                     button_component("#3DBB4A", i % 3 != 0),
                      children=[label("Arrest", 32)]),
               ])
 
@@ -289,7 +309,7 @@ def hud():
                        "fields": {"_button": {"ref": "BuyButton"}, "_sound": {"ref": "buySound"},
                                   "_label": {"ref": "buyLabel"}, "_caption": "Bought"}}],
                label_id="buyLabel"),
-        button("PressedButton", 360, "Pressed", "#FF8E17", True),
+        button("HoldButton", 360, "Hold", "#FF8E17", True),
         button("DisabledButton", 680, "Locked", "#3DBB4A", False),
         ui("Progress", rect((0, 1), pivot=(0, 1), position=(40, -300), size=(620, 44)),
            image("#DDE1E7", shape("pill", 620, 44), raycast=False), children=[
@@ -310,12 +330,18 @@ def hud():
            text("Arrest <color=#E2473B>Rosa Brindlewick</color> for <sprite=31> 12 evidence "
                 "and the city pays <sprite=44> 12.3K. Gems <sprite=43> speed it up.", 34)),
         ui("List", rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 24), size=(-48, 300)),
-           image("#CFD3D8", shape("card", 972, 300), raycast=False), children=[
-               ui("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-24, 36 * 130)),
+           image("#CFD3D8", shape("card", 972, 300)),
+           {"class": "ScrollRect", "fields": {"Content": {"ref": "listContent"},
+                                              "Horizontal": False, "Vertical": True,
+                                              "Elasticity": 0.1, "DragThreshold": 10}},
+           children=[
+               ui("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(-24, 0)),
                   {"class": "VerticalLayoutGroup",
                    "fields": {"Spacing": 10, "Padding": {"Left": 0, "Right": 0, "Top": 12,
                                                          "Bottom": 12}}},
-                  children=rows),
+                  {"class": "ContentSizeFitter",
+                   "fields": {"HorizontalFit": "Unconstrained", "VerticalFit": "PreferredSize"}},
+                  id="listContent", children=rows),
            ]),
     ]
     return ui("HUD", rect(), {"class": "Canvas", "id": "hudCanvas",
@@ -343,7 +369,7 @@ def popup():
                      text("Income <sprite=44> 1.2K per mission. A new car joins the station.", 36,
                           "#2B2F36", "Center")),
                   ui("Great", rect((0.5, 0), pivot=(0.5, 0), position=(0, 40), size=(360, 150)),
-                     image("#3DBB4A", shape("button", 360, 150)), {"class": "Button", "fields": {}},
+                     image("#FFFFFF", shape("button", 360, 150)), button_component("#3DBB4A"),
                      children=[label("Great", 44)]),
                   ui("Close", rect((1, 1), pivot=(0.5, 0.5), position=(-20, -20), size=(90, 90)),
                      image("#E2473B", shape("circle", 90, 90)), {"class": "Button", "fields": {}},

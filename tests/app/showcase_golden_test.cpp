@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/showcase/showcase_world.h"
+#include "app/ui_dump.h"
 #include "engine/backend/raster/png_image.h"
 
 namespace app {
@@ -102,7 +103,18 @@ TEST(ShowcaseGolden, MatchesTheReferenceScreenshots) {
         engine::RgbaImage actual;
         {
             ShowcaseWorld world(kShowcase);
-            world.RunFrames(shot.frame);
+            // The Hold button is held down for the last frames, as a finger would, so the
+            // shot has a button in each state: Buy normal, Hold pressed, Locked disabled.
+            world.RunFrames(shot.frame - 3);
+            const UiDump dump = CollectUiDump([](engine::Vector2 p) { return p; }, {});
+            const auto hold = std::find_if(dump.elements.begin(), dump.elements.end(),
+                                           [](const UiDumpElement& e) {
+                                               return e.name == "HoldButton" && e.kind == "Button";
+                                           });
+            ASSERT_NE(hold, dump.elements.end());
+            world.Backend().Input().Push(
+                {engine::DeviceEventType::PointerDown, hold->rect.Center(), 0, engine::Key::A});
+            world.RunFrames(3);
             actual = world.Render(1080, 1920);
         }
         for (const Region& r : kRegions)

@@ -8,14 +8,14 @@
 #include "engine/engine_classes.h"
 #include "engine/render/screen.h"
 #include "framework/framework_classes.h"
-#include "game/data/data_classes.h"
+#include "game/game_classes.h"
 
 namespace app {
 
 ShowcaseWorld::ShowcaseWorld(const std::filesystem::path& folder) {
     engine::RegisterEngineClasses(_classes);
     kelvo::RegisterFrameworkClasses(_classes);
-    game::RegisterGameDataClasses(_classes);
+    game::RegisterGameClasses(_classes);
     RegisterShowcaseClasses(_classes);
     _library = std::make_unique<engine::ContentLibrary>(folder, _classes);
     engine::ContentLibrary::SetCurrent(_library.get());

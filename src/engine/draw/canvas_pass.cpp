@@ -8,12 +8,14 @@
 #include "engine/draw/draw_list_builder.h"
 #include "engine/engine.h"
 #include "engine/render/drawables.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -35,6 +37,7 @@ struct Node {
     const Text* text;
     int parent;  // -1: the canvas itself
     std::uint32_t groupsBegin, groupsEnd;
+    bool masks;  // an enabled RectMask clips it and what lies below
 };
 
 struct CanvasTree {
@@ -101,6 +104,9 @@ private:
             }
         }
         node.groupsEnd = static_cast<std::uint32_t>(_groups.size());
+        node.masks = false;
+        for (const RectMask* mask : object.GetComponents<RectMask>())
+            node.masks |= mask->IsActiveAndEnabled();
         const int index = static_cast<int>(tree.nodes.size());
         tree.nodes.push_back(node);
         for (std::size_t i = 0; i < object.ChildCount(); ++i)
@@ -134,6 +140,9 @@ struct Placed {
     Matrix4x4 world;    // local units to screen pixels
     bool moved;         // world is more than a translation and the canvas scale
     float alpha;
+    bool clipped;
+    float clipX0, clipY0, clipX1, clipY1;  // output pixels, while clipped
+    ClipRect clip;                          // the same, in whole pixels
 };
 
 class CanvasPainter {
@@ -160,8 +169,8 @@ public:
     // A quad over `r` (canvas units, y up) with texture coordinates u0..u1 and v0..v1 (v down).
     void Quad(const TextureKey& key, std::string_view name, Rect r, Color color, float u0,
               float v0, float u1, float v1) {
-        DrawVertex* v = name.empty() ? _out.Append(key, nullptr, 6)
-                                     : _out.Append(key, name, nullptr, 6);
+        const ClipRect* clip = _at->clipped ? &_at->clip : nullptr;
+        DrawVertex* v = name.empty() ? _out.Append(key, clip, 6) : _out.Append(key, name, clip, 6);
         const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
                            ca = Byte(color.a);
         const Vector2 tl = Out({r.x, r.y + r.height});
@@ -184,6 +193,36 @@ public:
         put(v[3], tl, u0, v0);
         put(v[4], br, u1, v1);
         put(v[5], bl, u0, v1);
+    }
+
+    // Clips `at` and what lies below to the upright box round its drawn rectangle.
+    void Mask(Placed& at) const {
+        const Rect r = at.area;
+        const Vector2 corners[4] = {Out({r.x, r.y}), Out({r.x, r.y + r.height}),
+                                    Out({r.x + r.width, r.y + r.height}),
+                                    Out({r.x + r.width, r.y})};
+        float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+        for (const Vector2& c : corners) {
+            x0 = std::min(x0, c.x);
+            y0 = std::min(y0, c.y);
+            x1 = std::max(x1, c.x);
+            y1 = std::max(y1, c.y);
+        }
+        if (at.clipped) {
+            x0 = std::max(x0, at.clipX0);
+            y0 = std::max(y0, at.clipY0);
+            x1 = std::min(x1, at.clipX1);
+            y1 = std::min(y1, at.clipY1);
+        }
+        at.clipped = true;
+        at.clipX0 = x0;
+        at.clipY0 = y0;
+        at.clipX1 = std::max(x0, x1);
+        at.clipY1 = std::max(y0, y1);
+        const int left = static_cast<int>(std::lround(at.clipX0));
+        const int top = static_cast<int>(std::lround(at.clipY0));
+        at.clip = {left, top, static_cast<int>(std::lround(at.clipX1)) - left,
+                   static_cast<int>(std::lround(at.clipY1)) - top};
     }
 
     void Image(const engine::Image& image, const Placed& at) {
@@ -248,8 +287,9 @@ public:
         }
         outline[n++] = edge(end);
         const int triangles = n - 1;
-        DrawVertex* v = name.empty() ? _out.Append(key, nullptr, triangles * 3)
-                                     : _out.Append(key, name, nullptr, triangles * 3);
+        const ClipRect* clip = _at->clipped ? &_at->clip : nullptr;
+        DrawVertex* v = name.empty() ? _out.Append(key, clip, triangles * 3)
+                                     : _out.Append(key, name, clip, triangles * 3);
         const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
                            ca = Byte(color.a);
         auto put = [&](Vector2 p) {
@@ -320,6 +360,31 @@ void ChildWorld(const Placed& up, Vector3 local, const Transform& t, Placed& at)
     at.moved = true;
 }
 
+// Round dots at screen positions, over the canvases.
+void DrawScreenParticles(DrawList& out, const DrawSettings& settings, float toOutput) {
+    constexpr int kCorners = 8;
+    constexpr float kCos[kCorners] = {1, 0.7071f, 0, -0.7071f, -1, -0.7071f, 0, 0.7071f};
+    constexpr float kSin[kCorners] = {0, 0.7071f, 1, 0.7071f, 0, -0.7071f, -1, -0.7071f};
+    const float height = static_cast<float>(settings.height);
+    for (const ParticleSystem* system : Drawables::Current().particles) {
+        if (!system->ScreenSpace)
+            continue;
+        for (const Particle& p : system->Particles()) {
+            const float r = p.size * 0.5f * toOutput;
+            if (!(r > 0) || !(p.color.a > 0))
+                continue;
+            const float cx = p.position.x * toOutput, cy = height - p.position.y * toOutput;
+            const std::uint8_t cr = Byte(p.color.r), cg = Byte(p.color.g), cb = Byte(p.color.b),
+                               ca = Byte(p.color.a);
+            DrawVertex* v = out.Append(TextureKey{}, nullptr, (kCorners - 2) * 3);
+            for (int i = 1; i + 1 < kCorners; ++i) {
+                for (int k : {0, i, i + 1})
+                    *v++ = {cx + r * kCos[k], cy - r * kSin[k], cr, cg, cb, ca, 0, 0};
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void BuildCanvasPass(DrawList& out, FontDevice& fonts, const DrawSettings& settings) {
@@ -375,13 +440,28 @@ void BuildCanvasPass(DrawList& out, FontDevice& fonts, const DrawSettings& setti
                 }
                 ChildWorld(up, local, t, at);
             }
+            at.clipped = false;
+            if (node.parent >= 0) {
+                const Placed& up = placed[static_cast<std::size_t>(node.parent)];
+                at.clipped = up.clipped;
+                at.clipX0 = up.clipX0;
+                at.clipY0 = up.clipY0;
+                at.clipX1 = up.clipX1;
+                at.clipY1 = up.clipY1;
+                at.clip = up.clip;
+            }
             painter.At(at);
+            if (node.masks)
+                painter.Mask(at);
+            if (at.clipped && (at.clip.width <= 0 || at.clip.height <= 0))
+                continue;  // clipped away entirely
             if (node.image)
                 painter.Image(*node.image, at);
             if (node.text)
                 painter.Text(*node.text, at);
         }
     }
+    DrawScreenParticles(out, settings, toOutput);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/draw/draw_list_builder.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawables.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
@@ -14,6 +15,12 @@
 
 namespace engine {
 namespace {
+
+// A dot: an octagon round the origin, counter-clockwise as seen along +z.
+constexpr int kDotCorners = 8;
+constexpr Vector2 kDot[kDotCorners] = {{1, 0},        {0.7071f, 0.7071f},   {0, 1},
+                                       {-0.7071f, 0.7071f}, {-1, 0},  {-0.7071f, -0.7071f},
+                                       {0, -1},       {0.7071f, -0.7071f}};
 
 // Enough for a clipped cylinder cap (16 corners, one more per clipping plane).
 constexpr int kMaxCorners = 24;
@@ -113,6 +120,20 @@ public:
             side = side.Normalized() * half;
             const Vector3 quad[4] = {a - side, a + side, b + side, b - side};
             Emit(quad, 4, line.Color, scratch);
+        }
+    }
+
+    // Round dots facing the camera, `size` across, unlit, sorted with the faces.
+    void AddParticles(const ParticleSystem& system, WorldScratch& scratch) {
+        for (const Particle& p : system.Particles()) {
+            const Vector3 c = _view.MultiplyPoint3x4(p.position);
+            const float r = p.size * 0.5f;
+            if (!(r > 0) || c.z < _near)
+                continue;
+            Vector3 dot[kDotCorners];
+            for (int i = 0; i < kDotCorners; ++i)
+                dot[i] = {c.x + r * kDot[i].x, c.y + r * kDot[i].y, c.z};
+            Emit(dot, kDotCorners, p.color, scratch);
         }
     }
 
@@ -279,6 +300,10 @@ void BuildWorldPass(DrawList& out, const Camera& camera, const DrawSettings& set
         pass.AddMesh(*renderer, scratch);
     for (const LineRenderer* line : drawables.lines)
         pass.AddLine(*line, scratch);
+    for (const ParticleSystem* system : drawables.particles) {
+        if (!system->ScreenSpace)
+            pass.AddParticles(*system, scratch);
+    }
     WorldPass::Write(out, scratch);
 }
 

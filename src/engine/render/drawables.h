@@ -9,6 +9,7 @@ class Canvas;
 class Engine;
 class LineRenderer;
 class MeshRenderer;
+class ParticleSystem;
 
 // What the draw list draws: the renderers and canvases that are enabled on active objects, in
 // the order they were enabled. They add and remove themselves, so a frame never searches the
@@ -22,6 +23,7 @@ public:
     std::vector<const MeshRenderer*> meshes;
     std::vector<const LineRenderer*> lines;
     std::vector<const Canvas*> canvases;
+    std::vector<const ParticleSystem*> particles;
 
     template <typename T>
     static void Add(std::vector<const T*>& list, const T* item) {

@@ -7,7 +7,9 @@
 #include "engine/draw/fake_fonts.h"
 #include "engine/render/screen.h"
 #include "engine/test_world.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_test_helpers.h"
@@ -151,6 +153,58 @@ TEST_F(CanvasPassTest, ScaleAndRotationTurnAboutThePivotDownTheHierarchy) {
     const DrawVertex& bl = list.vertices[6 + 5];  // the child's bottom-left vertex
     EXPECT_NEAR(bl.x, 300, 1e-3);
     EXPECT_NEAR(bl.y, 1920 - 100, 1e-3);
+}
+
+TEST_F(CanvasPassTest, MasksClipWhatLiesBelowToWhereTheyOverlap) {
+    Canvas& canvas = MakeCanvas();
+    Image& viewport = MakeImage(canvas.GetGameObject(), {100, 100, 400, 300});
+    viewport.GetGameObject().AddComponent<RectMask>();
+    Image& inner = MakeImage(viewport.GetGameObject(), {200, 50, 400, 100});
+    inner.GetGameObject().AddComponent<RectMask>();
+    Image& item = MakeImage(inner.GetGameObject(), {0, 0, 50, 50});
+    MakeImage(canvas.GetGameObject(), {0, 0, 10, 10});  // beside the masks: not clipped
+    world.RunFrames(1);
+
+    const DrawList list = Build();
+    ASSERT_EQ(list.commands.size(), 3u);
+    // The viewport clips itself; the inner mask to the overlap of both, and its item with it.
+    EXPECT_TRUE(list.commands[0].clipped);
+    EXPECT_EQ(list.commands[0].clip, (ClipRect{100, 1920 - 400, 400, 300}));
+    EXPECT_EQ(list.commands[0].vertexCount, 6u);
+    EXPECT_EQ(list.commands[1].clip, (ClipRect{300, 1920 - 250, 200, 100}));
+    EXPECT_EQ(list.commands[1].vertexCount, 12u);
+    EXPECT_FALSE(list.commands[2].clipped);
+
+    // Scrolled out of the viewport entirely: nothing of it is drawn.
+    inner.GetComponent<RectTransform>()->SetAnchoredPosition({1000, 50});
+    item.Color = Color(1, 0, 0);
+    EXPECT_EQ(Build().vertices.size(), 12u);
+}
+
+TEST_F(CanvasPassTest, ScreenSpaceParticlesAreDotsOverTheCanvases) {
+    Canvas& canvas = MakeCanvas(10);
+    MakeImage(canvas.GetGameObject(), {0, 0, 1080, 1920});
+    GameObject& emitter = GameObject::Create("Sparks", &canvas.GetGameObject());
+    Place(emitter, {500, 500, 10, 10});
+    ParticleSystem& sparks = emitter.AddComponent<ParticleSystem>();
+    sparks.ScreenSpace = true;
+    sparks.BurstCount = 3;
+    sparks.Speed = {0, 0};
+    sparks.StartSize = sparks.EndSize = 20;
+    sparks.StartColor = sparks.EndColor = Color(1, 1, 0);
+    sparks.Play();
+    world.RunFrames(1);
+    const DrawList list = Build();
+    ASSERT_EQ(list.vertices.size(), 6u + 3 * 18);
+    // After the canvas's image, each dot 20 across round the emitter's pivot (500, 500).
+    float x0 = 1e9f, x1 = -1e9f;
+    for (std::size_t i = 6; i < 24; ++i) {
+        EXPECT_EQ(list.vertices[i].b, 0);
+        x0 = std::min(x0, list.vertices[i].x);
+        x1 = std::max(x1, list.vertices[i].x);
+    }
+    EXPECT_NEAR(x0, 490, 1e-3);
+    EXPECT_NEAR(x1, 510, 1e-3);
 }
 
 // What is drawn is where presses land: the quad's corners are the element's drawn corners,

@@ -13,6 +13,7 @@
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "engine/test_world.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_test_helpers.h"
@@ -70,6 +71,16 @@ TEST_F(ExecutorTest, ASolidImageCoversItsRectangleAndAHalfFillHalfOfIt) {
     Draw();
     EXPECT_EQ(At(99, 80), 0xff0000ffu);
     EXPECT_EQ(At(101, 80), kClear);
+}
+
+TEST_F(ExecutorTest, AMaskedViewportCutsItsContent) {
+    Image& viewport = MakeImage(canvas->GetGameObject(), {50, 50, 100, 100});
+    viewport.Color = Color(0, 0, 0);
+    viewport.GetGameObject().AddComponent<RectMask>();
+    MakeImage(viewport.GetGameObject(), {50, 0, 100, 100}).Color = Color(1, 0, 0);
+    Draw();
+    EXPECT_EQ(At(140, 100), 0xff0000ffu);
+    EXPECT_EQ(At(160, 100), kClear);
 }
 
 TEST_F(ExecutorTest, HalfAlphaBlendsOverWhatLiesBeneath) {
@@ -134,6 +145,13 @@ TEST_F(ExecutorTest, AFarBoxIsHiddenBehindANearOne) {
     EXPECT_EQ(Blue(centre), 0);
 }
 
+// A small triangle inside the output: commands wholly off the screen make no texture.
+void OnScreen(DrawVertex* v) {
+    v[0].x = 1, v[0].y = 1;
+    v[1].x = 9, v[1].y = 1;
+    v[2].x = 1, v[2].y = 9;
+}
+
 TEST_F(ExecutorTest, TextTexturesAreKeptUpToTheirBoundAndSpritesOncePerSize) {
     std::ofstream(folder / "Dot.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
@@ -146,13 +164,13 @@ TEST_F(ExecutorTest, TextTexturesAreKeptUpToTheirBoundAndSpritesOncePerSize) {
         TextureKey key;
         key.kind = TextureKind::Text;
         key.pixelSize = 12;
-        list.Append(key, std::to_string(i), nullptr, 3);
+        OnScreen(list.Append(key, std::to_string(i), nullptr, 3));
     }
     for (int size : {8, 8, 16}) {
         TextureKey key;
         key.kind = TextureKind::Sprite;
         key.width = key.height = size;
-        list.Append(key, "Dot.svg", nullptr, 3);
+        OnScreen(list.Append(key, "Dot.svg", nullptr, 3));
     }
     renderer.Draw(list);
     renderer.Draw(list);

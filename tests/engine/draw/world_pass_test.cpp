@@ -7,6 +7,7 @@
 #include "engine/backend/draw_list.h"
 #include "engine/draw/draw_list_builder.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/renderers.h"
 #include "engine/test_world.h"
@@ -155,6 +156,33 @@ TEST_F(WorldPassTest, LinesAreUnlitStripsFacingTheCamera) {
     }
     // 0.4 wide at depth 4 is 0.1 of the half height of 50 pixels.
     EXPECT_NEAR(maxY - minY, 5, 1e-3);
+}
+
+TEST_F(WorldPassTest, WorldParticlesAreDotsSortedWithTheFaces) {
+    Material white;
+    AddMesh(PrimitiveMesh::Box, {0, 0, 8}, &white);
+    GameObject& o = GameObject::Create("Sparks");
+    o.GetTransform().SetPosition({0, 0, 4});
+    ParticleSystem& sparks = o.AddComponent<ParticleSystem>();
+    sparks.BurstCount = 2;
+    sparks.Speed = {0, 0};
+    sparks.StartSize = sparks.EndSize = 0.8f;
+    sparks.StartColor = sparks.EndColor = Color(1, 0, 0);
+    sparks.Play();
+    world.RunFrames(1);
+    const DrawList list = Build();
+    // The box's face, then two octagons of six triangles, nearer, in their own colour.
+    ASSERT_EQ(list.TriangleCount(), 2u + 12u);
+    EXPECT_EQ(list.vertices[0].g, list.vertices[0].r);
+    for (std::size_t i = 6; i < list.vertices.size(); ++i)
+        EXPECT_EQ(std::tuple(list.vertices[i].r, list.vertices[i].g), std::tuple(255, 0));
+    float x0 = 1e9f, x1 = -1e9f;
+    for (std::size_t i = 6; i < list.vertices.size(); ++i) {
+        x0 = std::min(x0, list.vertices[i].x);
+        x1 = std::max(x1, list.vertices[i].x);
+    }
+    // 0.8 across at depth 4: a tenth of the width.
+    EXPECT_NEAR(x1 - x0, 10, 1e-3);
 }
 
 TEST(PrimitiveMeshes, EveryFaceTurnsOutwardAndTheClosedShapesAreClosed) {

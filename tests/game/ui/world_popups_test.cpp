@@ -18,6 +18,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/container/dependency_container.h"
 #include "framework/injection/mono_factory.h"
 #include "framework/services/audio_player.h"
 #include "framework/services/resource_provider.h"
@@ -131,7 +132,7 @@ protected:
             engine::Ref<engine::Canvas>(&touchCanvas), 1 << kCityLayer);
 
         progress = std::make_unique<ProgressService>(nullptr, *store);
-        monoFactory = std::make_unique<kelvo::MonoFactory>(nullptr);
+        monoFactory = std::make_unique<kelvo::MonoFactory>(&container);
         worldUI = std::make_unique<kelvo::WorldUIService>(monoFactory.get(), &resources);
         factory = std::make_unique<WorldUIFactory>(worldUI.get(), &resources, progress.get(),
                                                    nullptr, nullptr, nullptr, nullptr, &sounds);
@@ -192,6 +193,7 @@ protected:
     kelvo::ResourceProvider resources;
     Sounds sounds;
     std::unique_ptr<ProgressService> progress;
+    kelvo::DependencyContainer container;
     std::unique_ptr<kelvo::MonoFactory> monoFactory;
     std::unique_ptr<kelvo::WorldUIService> worldUI;
     std::unique_ptr<WorldUIFactory> factory;

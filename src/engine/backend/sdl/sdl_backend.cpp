@@ -79,6 +79,11 @@ bool SdlClock::NextFrame(double& unscaledDelta) {
         unscaledDelta = period;
         return true;
     }
+    if (_afterFirstFrame) {
+        const std::function<void()> run = std::move(_afterFirstFrame);
+        _afterFirstFrame = nullptr;
+        run();
+    }
     std::this_thread::sleep_until(_due);
     const clock::time_point now = clock::now();
     const double passed = std::chrono::duration<double>(now - _last).count();
@@ -418,6 +423,8 @@ SdlWindowBackend::SdlWindowBackend(const WindowOptions& options)
     _input = std::make_unique<SdlInput>(options.letterKeys, options.logicalWidth,
                                         options.logicalHeight);
     _audio = std::make_unique<SdlAudio>();
+    // The device opens while the first frame is made; a missing one is told of right after.
+    _clock.AfterFirstFrame([this] { _audio->Opened(); });
 }
 
 SdlWindowBackend::~SdlWindowBackend() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,8 +48,11 @@ public:
 
     SdlClock(double frameRate, bool fixedStep);
     bool NextFrame(double& unscaledDelta) override;
+    // Runs once, before the second frame: when the first one has been shown.
+    void AfterFirstFrame(std::function<void()> run) { _afterFirstFrame = std::move(run); }
 
 private:
+    std::function<void()> _afterFirstFrame;
     using clock = std::chrono::steady_clock;
     clock::duration _period;
     bool _fixedStep;
@@ -107,6 +111,8 @@ public:
         Opened();
         return _open;
     }
+    // Waits for the device to be open (or known missing); says why once if it is missing.
+    void Opened();
     Voice Play(const SoundRequest& request) override;
     void Stop(Voice voice) override;
     void SetVolume(Voice voice, float volume) override;
@@ -115,8 +121,6 @@ public:
 
 private:
     int ChannelOf(Voice voice) const;
-    // Waits for the device to be open (or known missing); says why once if it is missing.
-    void Opened();
 
     std::thread _opening;
     std::string _failure;  // set by the opening thread

@@ -8,6 +8,8 @@
 #include "framework/services/touch_input_service.h"
 #include "game/city/camera_controller.h"
 #include "game/city/level.h"
+#include "game/city/move_by_waypoints.h"
+#include "engine/scene/game_object.h"
 #include "game/ui/hud/hud_service.h"
 #include "game/ui/hud/resources_canvas_service.h"
 #include "game/ui/money/money_earn_animation.h"
@@ -23,6 +25,8 @@ void RegisterBootClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<BI_InitializeLevel>("BI_InitializeLevel");
     registry.AddComponent<LoadingScreenCity>("LoadingScreenCity");
     registry.AddComponent<MuteButton>("MuteButton");
+    registry.AddComponent<LightBar>("LightBar");
+    registry.AddComponent<FirstStepsHint>("FirstStepsHint");
 }
 
 }  // namespace game

@@ -15,7 +15,14 @@ class Sprite;
 class Text;
 }  // namespace engine
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
+
+class Level;
+class MoveByWaypoints;
 
 // On the loading screen: the name and picture of the city being loaded, the one the saved
 // level count points at (odd: the first entry, even: the second), kept current every frame
@@ -70,6 +77,54 @@ private:
     void Toggle();
     void Show();
     int _subscription = -1;
+};
+
+// A police car's light bar: its red and blue lamps take turns while the car drives, and both
+// stay dark while it stands.
+class LightBar : public engine::Component {
+public:
+    static constexpr float FlashesPerSecond = 4;
+
+    engine::Ref<MoveByWaypoints> _mover;
+    engine::Ref<engine::GameObject> _redLit;
+    engine::Ref<engine::GameObject> _blueLit;
+
+    static void DeclareFields(auto& f) {
+        f.Add("_mover", &LightBar::_mover)
+            .Add("_redLit", &LightBar::_redLit)
+            .Add("_blueLit", &LightBar::_blueLit);
+    }
+
+protected:
+    void Update() override;
+};
+
+// Bouncing arrows that tell a new player what to tap first: over the first station while it
+// is open and not yet upgraded, and over the next district while it is offered and the money
+// covers it. They go for good once the player has done each.
+class FirstStepsHint : public engine::Component {
+public:
+    static constexpr float BounceHeight = 0.6f;
+    static constexpr float BouncesPerSecond = 1.5f;
+
+    engine::Ref<Level> _level;
+    engine::Ref<engine::GameObject> _stationArrow;
+    engine::Ref<engine::GameObject> _districtArrow;
+
+    static void DeclareFields(auto& f) {
+        f.Add("_level", &FirstStepsHint::_level)
+            .Add("_stationArrow", &FirstStepsHint::_stationArrow)
+            .Add("_districtArrow", &FirstStepsHint::_districtArrow);
+    }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void Place(engine::GameObject* arrow, bool shown, float baseHeight);
+    float _stationArrowHeight = 0;
+    float _districtArrowHeight = 0;
 };
 
 }  // namespace game

@@ -100,13 +100,13 @@ engine::Task BI_RegisterSceneServices::Execute(kelvo::IGame* game) {
     _container = game->DependencyContainer();
     _ready = false;
     kelvo::IDependencyContainer& c = *_container;
-    Level& level = Required(_level, "_level");
 
     c.RegisterSingle<HUDService>(&Required(_hudService, "_hudService"));
     c.RegisterSingle<ResourcesCanvasService>(
         &Required(_resourcesCanvasService, "_resourcesCanvasService"));
     c.RegisterSingle<BoosterService, BoosterService>();
     c.RegisterSingle<GlobalUpgradeService, GlobalUpgradeService>();
+    Level& level = Required(_level, "_level");
     level.Construct(c.Single<ProgressService>(), c.Single<GlobalUpgradeService>(),
                     c.Single<kelvo::IGameStateMachine>(), c.Single<kelvo::ICoroutineRunner>(),
                     c.Single<kelvo::IGame>());

@@ -628,7 +628,8 @@ def boot_scene(cities):
         {"class": "LoadingScreen", "fields": {"_canvasGroup": ref("loadingGroup")}},
         {"class": "LoadingScreenCity", "fields": {
             "CityNames": [c["name"] for c in cities], "CityPictures": [c["picture"] for c in cities],
-            "_cityName": ref("cityName"), "_cityPicture": ref("cityPicture")}},
+            "_cityName": ref("cityName"), "_cityPicture": ref("cityPicture"),
+            "_cover": ref("loadingGroup")}},
     ], children=[cover, title, tagline, picture, name, loading])
     bootstrap = obj("Bootstrap", components=[
         {"class": "BootstrapGame", "fields": {"_loadingScreen": ref("loadingScreenComponent")}}],

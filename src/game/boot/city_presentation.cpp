@@ -8,6 +8,7 @@
 #include "engine/scene/transform.h"
 #include "engine/prefs/key_value_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/boot/bootstrap_game.h"
@@ -23,6 +24,8 @@ namespace game {
 int LoadingScreenCity::CityIndex(int levelCount) { return levelCount % 2 == 0 ? 1 : 0; }
 
 void LoadingScreenCity::Update() {
+    if (_cover)
+        _cover->BlocksRaycasts = _cover->Alpha() > 0;
     int levelCount = 1;
     const ProgressService* progress = nullptr;
     if (kelvo::IGame* game = kelvo::BootstrapGame::Game())

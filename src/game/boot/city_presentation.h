@@ -10,6 +10,7 @@
 namespace engine {
 class AudioSource;
 class Button;
+class CanvasGroup;
 class Image;
 class Sprite;
 class Text;
@@ -26,13 +27,15 @@ class MoveByWaypoints;
 
 // On the loading screen: the name and picture of the city being loaded, the one the saved
 // level count points at (odd: the first entry, even: the second), kept current every frame
-// since travel raises the count just before the cover fades in.
+// since travel raises the count just before the cover fades in. The cover takes touches only
+// while it shows: once faded out, presses reach the city below.
 class LoadingScreenCity : public engine::Component {
 public:
     std::vector<std::string> CityNames;
     std::vector<engine::Sprite*> CityPictures;
     engine::Ref<engine::Text> _cityName;
     engine::Ref<engine::Image> _cityPicture;
+    engine::Ref<engine::CanvasGroup> _cover;
 
     // 0 for an odd level count, 1 for an even one, as the level scenes alternate.
     static int CityIndex(int levelCount);
@@ -41,7 +44,8 @@ public:
         f.Add("CityNames", &LoadingScreenCity::CityNames)
             .Add("CityPictures", &LoadingScreenCity::CityPictures)
             .Add("_cityName", &LoadingScreenCity::_cityName)
-            .Add("_cityPicture", &LoadingScreenCity::_cityPicture);
+            .Add("_cityPicture", &LoadingScreenCity::_cityPicture)
+            .Add("_cover", &LoadingScreenCity::_cover);
     }
 
 protected:

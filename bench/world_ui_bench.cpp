@@ -29,7 +29,8 @@ void BM_FrameFollowingWorldUIElements(benchmark::State& state) {
     {
         Engine engine;
         kelvo::ResourceProvider resources;
-        kelvo::MonoFactory factory(nullptr);
+        kelvo::DependencyContainer container;
+        kelvo::MonoFactory factory(&container);
         kelvo::WorldUIService service(&factory, &resources);
         GameObject& eye = GameObject::Create("Camera");
         eye.GetTransform().SetPosition({0, 40, -60});

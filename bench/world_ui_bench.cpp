@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/container/dependency_container.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
 #include "framework/services/world_ui_service.h"

@@ -780,7 +780,7 @@ TEST(KeyValueStoreCrash, AKilledWriterLosesAtMostTheWriteInFlight) {
     std::array<std::optional<long>, kWriterKeys> held;
     long firstSeq = 0;
 
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const auto [pid, output] = SpawnWriter(file, firstSeq);
         ASSERT_GT(pid, 0) << "cannot start " << STORE_WRITER_PATH;

@@ -18,6 +18,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/container/dependency_container.h"
 #include "framework/injection/mono_factory.h"
 #include "framework/services/audio_player.h"
 #include "framework/services/resource_provider.h"
@@ -109,14 +110,22 @@ TEST(StarLines, StarKCountedAcrossLinesShowsExactlyWhenBelowTheCount) {
 // UI canvas, with a camera looking down +z and a touch surface for the city.
 class WorldPopups : public ::testing::Test {
 protected:
+    // The shipped content with the test's templates laid over it, copied once per process.
+    static const std::filesystem::path& Content() {
+        static const siren::testing::TempFolder folder{"siren-world-popups"};
+        static const bool copied = [] {
+            namespace fs = std::filesystem;
+            const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+            fs::copy(SIREN_ASSETS_DIR, folder.Path(), options);
+            fs::copy(std::string(SIREN_TEST_DATA_DIR) + "/world_popups", folder.Path(), options);
+            return true;
+        }();
+        (void)copied;
+        return folder.Path();
+    }
+
     WorldPopups() {
-        namespace fs = std::filesystem;
-        fs::copy(SIREN_ASSETS_DIR, content.Path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy(std::string(SIREN_TEST_DATA_DIR) + "/world_popups", content.Path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        library = std::make_unique<engine::ContentLibrary>(content.Path(),
-                                                           siren::testing::AppClasses());
+        library = std::make_unique<engine::ContentLibrary>(Content(), siren::testing::AppClasses());
         engine::ContentLibrary::SetCurrent(library.get());
         engine = std::make_unique<engine::Engine>();
         input = std::make_unique<engine::ScriptedInput>(*engine);
@@ -131,7 +140,7 @@ protected:
             engine::Ref<engine::Canvas>(&touchCanvas), 1 << kCityLayer);
 
         progress = std::make_unique<ProgressService>(nullptr, *store);
-        monoFactory = std::make_unique<kelvo::MonoFactory>(nullptr);
+        monoFactory = std::make_unique<kelvo::MonoFactory>(&container);
         worldUI = std::make_unique<kelvo::WorldUIService>(monoFactory.get(), &resources);
         factory = std::make_unique<WorldUIFactory>(worldUI.get(), &resources, progress.get(),
                                                    nullptr, nullptr, nullptr, nullptr, &sounds);
@@ -183,13 +192,13 @@ protected:
     }
     void SetMoney(double money) { progress->SetMoney(BigAmount(money)); }
 
-    siren::testing::TempFolder content{"siren-world-popups"};
     std::unique_ptr<engine::ContentLibrary> library;
     std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::ScriptedInput> input;
     engine::Camera* camera = nullptr;
     kelvo::ResourceProvider resources;
+    kelvo::DependencyContainer container;
     Sounds sounds;
     std::unique_ptr<ProgressService> progress;
     std::unique_ptr<kelvo::MonoFactory> monoFactory;

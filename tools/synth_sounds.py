@@ -86,7 +86,7 @@ def noise(seconds, rng, cutoff_start, cutoff_end, attack=0.01, decay=None):
         cutoff = cutoff_start * (cutoff_end / cutoff_start) ** (i / n)
         a = 1 - math.exp(-TAU * cutoff / RATE)
         y += a * (rng.uniform(-1, 1) - y)
-        level = min(1.0, t / attack)
+        level = min(1.0, t / attack) if attack > 0 else 1.0
         if decay is not None:
             level *= math.exp(-t / decay)
         level *= min(1.0, (n - 1 - i) / frames(0.004))
@@ -229,12 +229,152 @@ SOUNDS = {
 }
 
 
+# ---- music and ambience -----------------------------------------------------------------------
+# Loops: every note is mixed in modulo the loop's length, so a tail that rings past the end
+# sounds again at the start and the loop joins without a click or a gap.
+
+
+def loop_mix(seconds, layers):
+    n = frames(seconds)
+    out = [0.0] * n
+    for start, samples, gain in layers:
+        at = frames(start)
+        for i, s in enumerate(samples):
+            out[(at + i) % n] += s * gain
+    return out
+
+
+def pluck(freq, seconds, bright=1.0):
+    # A soft plucked note: the upper partials die away faster than the fundamental.
+    return [a + b for a, b in zip(tone(freq, seconds, ((1, 1.0),), attack=0.004, decay=seconds / 3),
+                                  tone(freq, seconds, ((2, 0.35 * bright), (3, 0.12 * bright)),
+                                       attack=0.004, decay=seconds / 8))]
+
+
+def pad(freqs, seconds):
+    # A chord that swells in and out, slightly detuned so it breathes.
+    out = [0.0] * frames(seconds)
+    for f in freqs:
+        for detune in (0.997, 1.003):
+            voice = tone(f * detune, seconds, ((1, 1.0), (2, 0.15)), attack=seconds * 0.3)
+            for i, s in enumerate(voice):
+                out[i] += s * math.sin(math.pi * i / len(voice)) / len(freqs)
+    return out
+
+
+def kick(rng):
+    return tone(120, 0.18, ((1, 1.0),), attack=0.001, decay=0.05, freq_end=45)
+
+
+def tick(rng):
+    return noise(0.04, rng, 9000, 6000, attack=0.0005, decay=0.008)
+
+
+def city1_music(rng):
+    # Sunny and bouncy: C major, 112 beats a minute, eight bars of C, Am, F, G.
+    beat = 60 / 112
+    bars = [("C3", ("C4", "E4", "G4")), ("A2", ("A3", "C4", "E4")),
+            ("F2", ("F3", "A3", "C4")), ("G2", ("G3", "B3", "D4"))] * 2
+    melody = ["E5", "G5", "A5", "G5", "E5", "D5", "C5", "D5",
+              "E5", "C5", "A4", "C5", "D5", "C5", "A4", "G4",
+              "A4", "C5", "F5", "E5", "D5", "C5", "A4", "C5",
+              "B4", "D5", "G5", "F5", "D5", "B4", "G4", "B4"]
+    seconds = len(bars) * 4 * beat
+    layers = []
+    for b, (root, chord) in enumerate(bars):
+        t0 = b * 4 * beat
+        layers.append((t0, pad([note(n) for n in chord], 4 * beat), 0.35))
+        for k, off in enumerate((0, 1.5, 2, 3)):
+            f = note(root) * (2 if k == 1 else 1)
+            layers.append((t0 + off * beat, tone(f, beat * 0.9, TRIANGLE, attack=0.004,
+                                                 decay=beat * 0.4), 0.55))
+        for k in range(4):
+            layers.append((t0 + k * beat, kick(rng), 0.45 if k % 2 == 0 else 0.25))
+            layers.append((t0 + (k + 0.5) * beat, tick(rng), 0.12))
+    melody_layers = []
+    for i, n in enumerate(melody):
+        t = i * beat
+        if i % 8 == 7:
+            continue  # a breath at the end of each two-bar phrase
+        melody_layers.append((t, pluck(note(n), beat * 1.6), 0.5 if i % 2 == 0 else 0.38))
+    return loop_mix(seconds, layers + melody_layers)
+
+
+def city2_music(rng):
+    # Evening by the sea: slower, swung, seventh chords on a soft electric piano.
+    beat = 60 / 88
+    bars = [("D2", ("F3", "A3", "C4", "E4")), ("G2", ("F3", "B3", "D4", "E4")),
+            ("C2", ("E3", "G3", "B3", "D4")), ("A2", ("G3", "C4", "E4", "A4"))] * 2
+    melody = ["A4", None, "C5", "D5", "E5", None, "D5", "C5",
+              "B4", None, "D5", "E5", "F5", "E5", "D5", None,
+              "E5", None, "G5", "E5", "D5", None, "B4", "C5",
+              "A4", None, "C5", "E5", "D5", None, None, None]
+    seconds = len(bars) * 4 * beat
+    swing = beat * 0.62  # the off-beat comes late
+    layers = []
+    for b, (root, chord) in enumerate(bars):
+        t0 = b * 4 * beat
+        for hit in (0, 2.5):
+            for f in chord:
+                layers.append((t0 + hit * beat, pluck(note(f), beat * 1.8, bright=0.5), 0.16))
+        layers.append((t0, pad([note(n) for n in chord[:3]], 4 * beat), 0.22))
+        for off in (0, 2):
+            layers.append((t0 + off * beat, tone(note(root), beat * 1.5, ((1, 1.0), (2, 0.2)),
+                                                 attack=0.01, decay=beat * 0.8), 0.6))
+        for k in range(4):
+            layers.append((t0 + k * beat + swing, tick(rng), 0.07))
+    for i, n in enumerate(melody):
+        if n is None:
+            continue
+        t = (i // 2) * beat + (swing if i % 2 else 0)
+        layers.append((t, pluck(note(n), beat * 2.0, bright=0.6), 0.42))
+    return loop_mix(seconds, layers)
+
+
+def seamless_noise(seconds, rng, cutoff):
+    # Noise a little longer than the loop, its overhang crossfaded into the start.
+    n, overlap = frames(seconds), frames(0.5)
+    x = noise(seconds + 0.6, rng, cutoff, cutoff, attack=0.0)
+    out = x[:n]
+    for i in range(overlap):
+        w = i / overlap
+        out[i] = x[i] * w + x[n + i] * (1 - w)
+    return out
+
+
+def city_ambience(rng):
+    # A far-off city: traffic rumble that swells and fades, and now and then a bird.
+    seconds = 12.0
+    n = frames(seconds)
+    rumble = seamless_noise(seconds, rng, 180)
+    swell = [0.6 + 0.4 * math.sin(TAU * i / n * 2) * math.sin(TAU * i / n * 3 + 1) for i in range(n)]
+    layers = [(0.0, [r * w for r, w in zip(rumble, swell)], 1.0),
+              (0.0, seamless_noise(seconds, rng, 1200), 0.08)]
+    for k in range(5):
+        start = rng.uniform(0, seconds)
+        f = rng.uniform(2800, 4200)
+        chirp = []
+        for j in range(rng.randint(2, 4)):
+            chirp += tone(f, 0.07, ((1, 1.0),), attack=0.005, decay=0.03, freq_end=f * 1.25)
+            chirp += silence(0.05)
+        layers.append((start, chirp, 0.05))
+    return loop_mix(seconds, layers)
+
+
+# Loops the level plays under the effects; their files are written quieter than the effects.
+LOOPS = {
+    "City1Music": (city1_music, 0.32),
+    "City2Music": (city2_music, 0.32),
+    "CityAmbience": (city_ambience, 0.22),
+}
+
+
 # ---- output -----------------------------------------------------------------------------------
 
 
-def write_wav(path, samples):
+def write_wav(path, samples, peak_level=PEAK):
     peak = max(abs(s) for s in samples) or 1.0
-    scale = PEAK / peak * 32767
+    scale = peak_level / peak * 32767
     data = b"".join(struct.pack("<h", int(round(s * scale))) for s in samples)
     with wave.open(str(path), "wb") as w:
         w.setnchannels(1)
@@ -252,10 +392,12 @@ def main():
 
     folder = args.out / "Resources" / "Audio"
     folder.mkdir(parents=True, exist_ok=True)
-    for name, make in SOUNDS.items():
+    sounds = {name: (make, PEAK) for name, make in SOUNDS.items()}
+    sounds.update(LOOPS)
+    for name, (make, peak_level) in sounds.items():
         # One generator per sound, so changing one sound leaves the others as they were.
         samples = make(random.Random(name))
-        write_wav(folder / f"{name}.wav", samples)
+        write_wav(folder / f"{name}.wav", samples, peak_level)
         clip = {"class": "AudioClip",
                 "fields": {"File": f"Resources/Audio/{name}.wav",
                            "Length": round(len(samples) / RATE, 6)}}

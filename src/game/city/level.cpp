@@ -218,6 +218,17 @@ void Level::SetAutoCollectTipsBooster(bool value) {
 
 void Level::SetPoliceStationOpeningAllowed(bool value) { _policeStationOpeningAllowed = value; }
 
+void Level::RaiseOpenStationsToMaxLevel() {
+    for (const engine::Ref<District>& ref : Districts) {
+        District* district = ref.Get();
+        PoliceStation* station = district ? district->PoliceStation.Get() : nullptr;
+        if (!station || !station->Unlocked)
+            continue;
+        while (!station->IsMaxLevel())
+            station->IncreaseLevel();
+    }
+}
+
 void Level::GoToNextLevel() {
     _progressService->ResetLevelProgress();
     _progressService->IncreaseLevelCount();

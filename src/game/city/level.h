@@ -120,6 +120,10 @@ public:
     void SetAutoCollectTipsBooster(bool value);
     void SetPoliceStationOpeningAllowed(bool value);
 
+    // The developer's raise: every open station upgraded to its last level, district by district.
+    // Locked stations are left alone: raising one would give cars to a station nobody opened.
+    void RaiseOpenStationsToMaxLevel();
+
     // Travel: money and evidence reset, the city number raised, the next level's scene loaded.
     // Charges nothing.
     void GoToNextLevel();

@@ -16,19 +16,44 @@ void MoveByWaypoints::Construct(WaypointPathBuilder* waypointPathBuilder,
     _waypointPathBuilder = waypointPathBuilder;
     _policeStation = policeStation;
     _level = level;
+    engine::Transform* marker = _endWay.Get();
+    if (marker && !_ownsEndWay) {
+        for (const engine::Transform* t = marker->Parent(); t; t = t->Parent()) {
+            if (t == &GetTransform()) {
+                marker->SetParent(nullptr);
+                _ownsEndWay = true;
+                break;
+            }
+        }
+    }
+}
+
+void MoveByWaypoints::OnDestroy() {
+    if (engine::Transform* marker = _endWay.Get(); marker && _ownsEndWay)
+        engine::GameObject::Destroy(marker->GetGameObject());
+}
+
+void MoveByWaypoints::SetRoute(std::vector<engine::Ref<Waypoint>> path) {
+    _currentPath = std::move(path);
+    _pathPositions.clear();
+    _pathPositions.reserve(_currentPath.size());
+    for (const engine::Ref<Waypoint>& w : _currentPath)
+        _pathPositions.push_back(w ? w->GetTransform().Position() : engine::Vector3{});
+    _lineStep = -1;
+    if (engine::Transform* marker = _endWay.Get(); marker && !_pathPositions.empty())
+        marker->SetPosition(_pathPositions.back());
 }
 
 void MoveByWaypoints::MoveToWaypoint(Waypoint* waypoint) {
     _currentStep = 0;
-    _currentPath = _waypointPathBuilder
-                       ? _waypointPathBuilder->FindPath(_currentWaypoint, waypoint)
-                       : std::vector<engine::Ref<Waypoint>>{};
+    SetRoute(_waypointPathBuilder ? _waypointPathBuilder->FindPath(_currentWaypoint, waypoint)
+                                  : std::vector<engine::Ref<Waypoint>>{});
     _isMoving = true;
 }
 
 void MoveByWaypoints::MoveToWaypointInstantly(Waypoint* waypoint) {
     _currentStep = 0;
-    _currentPath.clear();
+    SetRoute({});
     _currentWaypoint = waypoint;
     if (waypoint)
         GetTransform().SetPosition(waypoint->GetTransform().Position());
@@ -53,10 +78,20 @@ void MoveByWaypoints::Update() {
 void MoveByWaypoints::Turn(float deltaTime) {
     if (_direction.SqrMagnitude() < 1e-10f)
         return;
+    // Along one stretch of street the direction only shortens: the look stays the same.
+    const bool sameWay = engine::Vector3::Dot(_direction, _lookDirection) > 0 &&
+                         engine::Vector3::Cross(_direction, _lookDirection).SqrMagnitude() <=
+                             1e-12f * _direction.SqrMagnitude() * _lookDirection.SqrMagnitude();
+    if (!sameWay) {
+        _lookDirection = _direction;
+        _look = engine::Quaternion::LookRotation(_direction);
+    }
     engine::Transform& transform = GetTransform();
-    const engine::Quaternion look = engine::Quaternion::LookRotation(_direction);
-    transform.SetRotation(engine::Quaternion::Slerp(transform.Rotation(), look,
-                                                    engine::Clamp01(_rotationSpeed * deltaTime)));
+    const engine::Quaternion current = transform.Rotation();
+    if (current == _look)
+        return;
+    transform.SetRotation(
+        engine::Quaternion::Slerp(current, _look, engine::Clamp01(_rotationSpeed * deltaTime)));
 }
 
 void MoveByWaypoints::Move(float deltaTime) {
@@ -72,16 +107,15 @@ void MoveByWaypoints::Move(float deltaTime) {
         OnMovingCompleted.Raise();
         return;
     }
-    const Waypoint* target = _currentPath[static_cast<std::size_t>(_currentStep)].Get();
-    if (!target) {
+    if (!_currentPath[static_cast<std::size_t>(_currentStep)]) {
         // The waypoint went away with its scene: the route ends here.
-        _currentPath.clear();
+        SetRoute({});
         _isMoving = false;
         return;
     }
     engine::Transform& transform = GetTransform();
     const engine::Vector3 p = transform.Position();
-    const engine::Vector3 goal = target->GetTransform().Position();
+    const engine::Vector3 goal = _pathPositions[static_cast<std::size_t>(_currentStep)];
     const engine::Vector3 toGoal = goal - p;
     const float d2 = toGoal.SqrMagnitude();
     const float step = CurrentSpeed() * deltaTime;
@@ -105,27 +139,30 @@ void MoveByWaypoints::DrawRoute() {
     if (_currentPath.empty()) {
         if (line)
             line->Points.clear();
-        if (marker)
+        if (marker && marker->GetGameObject().ActiveSelf())
             marker->GetGameObject().SetActive(false);
         return;
     }
     const engine::Vector3 raise = engine::Vector3::Up() * _lineYPos;
     if (line) {
-        const int length = static_cast<int>(_currentPath.size());
+        // Point 0 is the car; then the waypoints still ahead, from the one driven to.
+        const int length = static_cast<int>(_pathPositions.size());
         const int first = std::min(_currentStep, length);
-        line->Points.resize(static_cast<std::size_t>(length - first + 1));
-        line->Points[0] = GetTransform().Position() + raise;
-        for (int k = 1; k <= length - first; ++k) {
-            const Waypoint* w = _currentPath[static_cast<std::size_t>(first + k - 1)].Get();
-            line->Points[static_cast<std::size_t>(k)] =
-                (w ? w->GetTransform().Position() : GetTransform().Position()) + raise;
+        if (_lineStep != first) {
+            _lineStep = first;
+            line->Points.resize(static_cast<std::size_t>(length - first + 1));
+            for (int k = 1; k <= length - first; ++k) {
+                line->Points[static_cast<std::size_t>(k)] =
+                    _pathPositions[static_cast<std::size_t>(first + k - 1)] + raise;
+            }
         }
+        line->Points[0] = GetTransform().Position() + raise;
     }
     if (marker) {
-        if (const Waypoint* last = _currentPath.back().Get()) {
+        if (!_ownsEndWay)
+            marker->SetPosition(_pathPositions.back());
+        if (!marker->GetGameObject().ActiveSelf())
             marker->GetGameObject().SetActive(true);
-            marker->SetPosition(last->GetTransform().Position());
-        }
     }
 }
 

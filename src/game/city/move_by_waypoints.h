@@ -42,6 +42,7 @@ public:
     // World units per second with every multiplier applied.
     float CurrentSpeed() const;
     float BaseSpeed() const { return _speed; }
+    engine::Transform* EndWay() const { return _endWay.Get(); }
 
     static void DeclareFields(auto& f) {
         f.Add("_speed", &MoveByWaypoints::_speed)
@@ -54,11 +55,13 @@ public:
 
 protected:
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void Turn(float deltaTime);
     void Move(float deltaTime);
     void DrawRoute();
+    void SetRoute(std::vector<engine::Ref<Waypoint>> path);
 
     float _speed = 1;
     float _rotationSpeed = 1;
@@ -76,6 +79,17 @@ private:
     engine::Vector3 _direction;
     bool _isMoving = false;
     engine::Ref<Level> _level;
+
+    // Streets do not move: the route's positions are read once, when it is found.
+    std::vector<engine::Vector3> _pathPositions;
+    // The step the line's points after the first were laid for; -1 when they need laying.
+    int _lineStep = -1;
+    // The direction the cached look rotation was made for.
+    engine::Vector3 _lookDirection;
+    engine::Quaternion _look;
+    // The destination marker, taken off the car so that it stays put while the car drives;
+    // it goes with the car.
+    bool _ownsEndWay = false;
 };
 
 }  // namespace game

@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the window need; silent when all are there.
+# Installs the Debian packages that are missing; silent when all are there.
+#   bash tools/deps.sh         what the build, the tests and the window need (make run, make test)
+#   bash tools/deps.sh bench   that and what only the benchmarks need (make bench)
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libsqlite3-dev libspdlog-dev libcli11-dev
+  libsqlite3-dev libspdlog-dev libcli11-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool
 )
+# Only `make bench` needs these: its side-by-side comparisons with peer libraries.
+bench_packages=(
+)
+
+bench=0
+for arg in "$@"; do
+  case "$arg" in
+    bench) bench=1 ;;
+    *) echo "usage: $0 [bench]" >&2; exit 2 ;;
+  esac
+done
+[ $bench -eq 1 ] && packages+=("${bench_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,7 +31,7 @@ for p in "${packages[@]}"; do
 done
 # node and npm time the peer libraries in `make bench`. Any node on the PATH will do (it may
 # come from elsewhere than Debian, with npm inside its own package).
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+if [ $bench -eq 1 ] && { ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; }; then
   missing+=(nodejs npm)
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -61,6 +61,7 @@ void Engine::Frame(double unscaledDelta) {
     _scenes->RunUpdates();
     _routines->Step();
     RunHooks(FrameStage::Tweens);
+    RunHooks(FrameStage::Physics);
     _scenes->RunLateUpdates();
     _scenes->FlushDestroyed();
     _scenes->FinishSceneLoads();

@@ -24,18 +24,19 @@ struct EngineOptions {
 };
 
 // Frame steps that subsystems outside the scene hook into.
-enum class FrameStage { Input, Tweens, Render };
+enum class FrameStage { Input, Tweens, Physics, Render };
 
 // One running engine: clock, random numbers, routines, scenes and the main-thread queue, and the
 // frame that drives them. One at a time per process; game code reaches it through the static
 // facades (Time, Random, Scenes, GameObject::Create).
 //
 // A frame, in order:
-//   1 continuations posted to the main thread   6 tweens and delayed calls
-//   2 input and UI presses                      7 LateUpdate
-//   3 Start of components not yet started       8 destruction of what Destroy marked
-//   4 Update                                    9 scene loads that are due
-//   5 routines whose wait is over              10 rendering
+//   1 continuations posted to the main thread   7 physics triggers, where tweens left things
+//   2 input and UI presses (stage Input)          (stage Physics)
+//   3 Start of components not yet started       8 LateUpdate
+//   4 Update                                    9 destruction of what Destroy marked
+//   5 routines whose wait is over              10 scene loads that are due
+//   6 tweens and delayed calls (stage Tweens)  11 rendering (stage Render)
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});

@@ -21,7 +21,7 @@
 #include "framework/services/touch_input_service.h"
 #include "framework/services/world_ui.h"
 #include "framework/services/world_ui_service.h"
-#include "framework/state_machine/framework_states.h"
+#include "framework/boot/framework_states.h"
 #include "framework/state_machine/game_state.h"
 
 namespace kelvo {

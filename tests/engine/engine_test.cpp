@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/task/task.h"
 #include "engine/test_world.h"
 
 namespace engine::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 
 class Recorder : public Component {
@@ -38,6 +42,7 @@ TEST(Frame, RunsItsStepsInTheDocumentedOrder) {
     Engine& engine = world.engine;
     engine.GetScenes().Register("Next", [&](Scene&) { steps.push_back("scene load"); });
     engine.AddStageHook(FrameStage::Render, [&] { steps.push_back("render"); });
+    engine.AddStageHook(FrameStage::Physics, [&] { steps.push_back("physics"); });
     engine.AddStageHook(FrameStage::Tweens, [&] { steps.push_back("tweens"); });
     engine.AddStageHook(FrameStage::Input, [&] { steps.push_back("input"); });
 
@@ -47,7 +52,64 @@ TEST(Frame, RunsItsStepsInTheDocumentedOrder) {
     Scenes::LoadAsync("Next", LoadSceneMode::Additive);
     world.RunFrames(1);
     EXPECT_THAT(steps, ElementsAre("continuation", "input", "Start", "Update", "routine", "tweens",
-                                   "LateUpdate", "OnDestroy", "scene load", "render"));
+                                   "physics", "LateUpdate", "OnDestroy", "scene load", "render"));
+}
+
+// Whatever the code of others throws - here not even a std::exception - is logged with what
+// failed, and the frame goes on to its end.
+TEST(Frame, AFailureOfAnyKindInOthersCodeIsLoggedAndTheFrameGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> plant;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"continuation",
+         [](Engine&) {
+             Task::Completed().ContinueOnMainThread([](const Task&) { throw 7; });
+         },
+         "a continuation failed: unknown error"},
+        {"trigger callback",
+         [](Engine&) {
+             struct Thrower : Component, ITriggerListener {
+                 void OnTriggerEnter(Collider&) override { throw 7; }
+                 void OnTriggerExit(Collider&) override {}
+             };
+             GameObject& zone = GameObject::Create("Zone");
+             zone.AddComponent<Thrower>();
+             zone.AddComponent<SphereCollider>().IsTrigger = true;
+             GameObject::Create("Car").AddComponent<SphereCollider>();
+         },
+         "OnTriggerEnter of 'Zone' failed: unknown error"},
+        {"scene builder",
+         [](Engine& engine) {
+             engine.GetScenes().Register("Broken", [](Scene&) { throw 7; });
+             Scenes::LoadAsync("Broken", LoadSceneMode::Additive);
+         },
+         "loading scene 'Broken' failed: unknown error"},
+        {"component callback",
+         [](Engine&) {
+             struct Thrower : Component {
+                 void Update() override { throw 7; }
+             };
+             GameObject::Create("Thrower").AddComponent<Thrower>();
+         },
+         "Update of 'Thrower' failed: unknown error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TestWorld world;
+        c.plant(world.engine);
+        bool continued = false;
+        Task::Completed().ContinueOnMainThread([&](const Task&) { continued = true; });
+        bool rendered = false;
+        world.engine.AddStageHook(FrameStage::Render, [&] { rendered = true; });
+        EXPECT_NO_THROW(world.RunFrames(1));
+        EXPECT_TRUE(continued) << "the continuations after it still ran";
+        EXPECT_TRUE(rendered) << "the frame ran to its end";
+        EXPECT_THAT(log.Texts(), Contains(c.logged));
+    }
 }
 
 TEST(Frame, HooksAddedOrRemovedDuringAStageTakeEffectSafely) {

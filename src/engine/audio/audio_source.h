@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/content/fields.h"
-#include "engine/render/playback.h"
+#include "engine/core/playback.h"
 #include "engine/scene/component.h"
 
 namespace engine {

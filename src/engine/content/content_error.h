@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -12,5 +13,9 @@ class ContentError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A value from a content file as a message quotes it: past 60 characters it is cut (at a
+// character boundary) and its length given, so a stray page of text cannot bury the message.
+std::string Shown(std::string_view value);
 
 }  // namespace engine

@@ -263,7 +263,7 @@ Asset* ContentLibrary::LoadAssetFile(const std::string& path, const std::filesys
             FailKind(className, context, "a class name");
         const ClassInfo* type = _classes.Find(className.AsString());
         if (!type)
-            context.Fail(className, "unknown class '" + className.AsString() + "'");
+            context.Fail(className, "unknown class '" + Shown(className.AsString()) + "'");
         if (type->role != ClassInfo::Role::Asset) {
             context.Fail(className, "'" + type->name + "' is a component, not a data asset");
         }
@@ -366,7 +366,7 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
             FailKind(*id, context, "an id text");
         auto [it, added] = idLines.emplace(id->AsString(), id->Line());
         if (!added) {
-            context.Fail(*id, "duplicate id '" + id->AsString() + "' (first used on line " +
+            context.Fail(*id, "duplicate id '" + Shown(id->AsString()) + "' (first used on line " +
                                   std::to_string(it->second) + ")");
         }
         ids.emplace(id->AsString(), target);
@@ -486,7 +486,7 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
                     FailKind(*className, context, "a class name");
                 const ClassInfo* type = _classes.Find(className->AsString());
                 if (!type)
-                    context.Fail(*className, "unknown class '" + className->AsString() + "'");
+                    context.Fail(*className, "unknown class '" + Shown(className->AsString()) + "'");
                 if (type->role != ClassInfo::Role::Component) {
                     context.Fail(*className,
                                  "'" + type->name + "' is a data asset, not a component");
@@ -522,14 +522,14 @@ Asset* DecodeAssetPath(const JsonValue& v, DecodeContext& c, const std::type_inf
     }
     if (!asset) {
         if (library.LoadTemplate(v.AsString())) {
-            c.Fail(v, "'" + v.AsString() + "' is a template, not a data asset");
+            c.Fail(v, "'" + Shown(v.AsString()) + "' is a template, not a data asset");
         }
-        c.Fail(v, "no data asset at '" + v.AsString() + "'");
+        c.Fail(v, "no data asset at '" + Shown(v.AsString()) + "'");
     }
     if (!isWanted(asset)) {
         const ClassInfo* actual = library.Classes().Find(typeid(*asset));
         const ClassInfo* wanted = library.Classes().Find(type);
-        c.Fail(v, "'" + v.AsString() + "' is a " + (actual ? actual->name : "data asset") +
+        c.Fail(v, "'" + Shown(v.AsString()) + "' is a " + (actual ? actual->name : "data asset") +
                       ", which is not a " + (wanted ? wanted->name : "kind this field takes"));
     }
     return asset;
@@ -562,7 +562,7 @@ const Template* DecodeTemplatePath(const JsonValue& v, DecodeContext& c) {
         throw;
     }
     if (!found)
-        c.Fail(v, "no template at '" + v.AsString() + "'");
+        c.Fail(v, "no template at '" + Shown(v.AsString()) + "'");
     return found;
 }
 
@@ -579,13 +579,16 @@ const ObjectTree& ContentLibrary::LoadScene(std::string_view name) {
     if (auto it = _scenes.find(name); it != _scenes.end())
         return *it->second;
     if (!ValidPathPart(name) || name.find('/') != std::string_view::npos) {
-        throw ContentError("'" + std::string(name) + "' is not a scene name");
+        throw ContentError("'" + Shown(name) + "' is not a scene name");
     }
     const std::filesystem::path file = _root / "Scenes" / (std::string(name) + ".json");
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
         throw ContentError("there is no scene file " + Relative(file));
     }
+    // Checked before it is read, as for resources: nothing outside the folder gets played.
+    if (!IsInside(file))
+        throw ContentError("scene file " + Relative(file) + " leads out of the content folder");
     const JsonValue document = ReadJson(file);
     DecodeContext context(*this, Relative(file));
     if (!document.IsObject())
@@ -629,6 +632,9 @@ std::vector<std::string> ContentLibrary::ValidateAll(const TreeCheck& check) {
         const std::filesystem::path& file = entry.path;
         try {
             const std::string path = ResourcePathOf(resources, file);
+            // Before it is read: a file outside the folder must not show up in a message.
+            if (entry.isLink && !IsInside(file))
+                throw ContentError("resource path '" + path + "' leads out of the content folder");
             const JsonValue document = ReadJson(file);
             switch (KindOf(document)) {
                 case FileKind::Asset:

@@ -1,6 +1,31 @@
 #include "engine/content/fields.h"
 
+#include <cmath>
+#include <limits>
+
+#include <spdlog/fmt/fmt.h>
+
 namespace engine {
+
+std::string Shown(std::string_view value) {
+    constexpr std::size_t kLimit = 60;
+    if (value.size() <= kLimit)
+        return std::string(value);
+    std::size_t cut = kLimit - 3;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a UTF-8 sequence
+    return std::string(value.substr(0, cut)) + "... (" + std::to_string(value.size()) +
+           " characters)";
+}
+
+float DecodeFloat(const JsonValue& v, DecodeContext& c) {
+    if (!v.IsNumber())
+        FailKind(v, c, "a number");
+    const double number = v.AsNumber();
+    if (std::fabs(number) > std::numeric_limits<float>::max())
+        c.Fail(v, fmt::format("{} is beyond the range of a float (about 3.4e38)", number));
+    return static_cast<float>(number);
+}
 
 std::string DecodeContext::Where() const {
     std::string where;
@@ -56,7 +81,7 @@ std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields,
             }
         }
         if (!entry)
-            context.Fail(value, "unknown field '" + name + "'");
+            context.Fail(value, "unknown field '" + Shown(name) + "'");
         DecodeContext::FieldScope scope(context, name);
         appliers.push_back(entry->decode(value, context));
     }
@@ -74,10 +99,9 @@ std::vector<float> DecodeFloats(const JsonValue& v, DecodeContext& c, std::size_
     }
     std::vector<float> out;
     out.reserve(v.Items().size());
-    for (const JsonValue& item : v.Items()) {
-        if (!item.IsNumber())
-            FailKind(item, c, "a number");
-        out.push_back(static_cast<float>(item.AsNumber()));
+    for (std::size_t i = 0; i < v.Items().size(); ++i) {
+        DecodeContext::FieldScope scope(c, "[" + std::to_string(i) + "]");
+        out.push_back(DecodeFloat(v.Items()[i], c));
     }
     return out;
 }
@@ -94,7 +118,7 @@ Producer<Color> Codec<Color>::Decode(const JsonValue& v, DecodeContext& c) {
                            ? Color::FromHexDigits(std::string_view(text).substr(1))
                            : std::nullopt;
     if (!color) {
-        c.Fail(v, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + text + "\"");
+        c.Fail(v, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + Shown(text) + "\"");
     }
     return Constant(*color);
 }
@@ -109,7 +133,7 @@ IdTarget DecodeRef(const JsonValue& v, DecodeContext& c) {
         c.Fail(v, "a data asset cannot refer to scene objects");
     auto it = c.ids->find(id->AsString());
     if (it == c.ids->end()) {
-        c.Fail(v, "no object or component with id '" + id->AsString() + "' in this file");
+        c.Fail(v, "no object or component with id '" + Shown(id->AsString()) + "' in this file");
     }
     return it->second;
 }

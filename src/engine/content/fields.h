@@ -213,12 +213,19 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     }
 };
 
+// A number that fits a float; one beyond its range would silently read as infinity.
+float DecodeFloat(const JsonValue& v, DecodeContext& c);
+
 template <typename T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Producer<T> Decode(const JsonValue& v, DecodeContext& c) {
-        if (!v.IsNumber())
-            FailKind(v, c, "a number");
-        return Constant(static_cast<T>(v.AsNumber()));
+        if constexpr (std::is_same_v<T, float>) {
+            return Constant(DecodeFloat(v, c));
+        } else {
+            if (!v.IsNumber())
+                FailKind(v, c, "a number");
+            return Constant(static_cast<T>(v.AsNumber()));
+        }
     }
 };
 
@@ -236,7 +243,7 @@ struct Codec<E> {
             known += known.empty() ? "" : ", ";
             known += name;
         }
-        c.Fail(v, "unknown name '" + v.AsString() + "' (expected one of: " + known + ")");
+        c.Fail(v, "unknown name '" + Shown(v.AsString()) + "' (expected one of: " + known + ")");
     }
 };
 
@@ -297,10 +304,16 @@ struct Codec<ContentFilePath> {
 };
 
 // Types that read themselves from a text, such as amounts: `static T FromText(std::string_view)`
-// throwing a std::exception whose message says what is wrong.
+// throwing a std::exception whose message says what is wrong. A type whose content may hold
+// less than its saved text can (an amount in content is finite) reads content through
+// `static T FromContentText(std::string_view)` instead.
 template <typename T>
 concept ReadFromText = requires(std::string_view text) {
     { T::FromText(text) } -> std::convertible_to<T>;
+};
+template <typename T>
+concept ReadFromContentText = requires(std::string_view text) {
+    { T::FromContentText(text) } -> std::convertible_to<T>;
 };
 
 template <ReadFromText T>
@@ -309,7 +322,10 @@ struct Codec<T> {
         if (!v.IsString())
             FailKind(v, c, "a text");
         try {
-            return Constant(T(T::FromText(v.AsString())));
+            if constexpr (ReadFromContentText<T>)
+                return Constant(T(T::FromContentText(v.AsString())));
+            else
+                return Constant(T(T::FromText(v.AsString())));
         } catch (const std::exception& e) {
             c.Fail(v, e.what());
         }

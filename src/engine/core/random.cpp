@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <stdexcept>
+
 namespace engine {
 namespace {
 
@@ -65,8 +67,11 @@ float RandomGenerator::Range(float min, float max) {
 }
 
 RandomGenerator& Random::Current() {
-    static RandomGenerator fallback;
-    return g_current ? *g_current : fallback;
+    // No stand-in generator: numbers drawn outside a running engine would not repeat with the
+    // seed.
+    if (!g_current)
+        throw std::logic_error("no engine is running: there are no random numbers");
+    return *g_current;
 }
 
 void Random::SetCurrent(RandomGenerator* generator) {

@@ -30,7 +30,7 @@ public:
     static float Value() { return Current().Value(); }
     static float Range(float min, float max) { return Current().Range(min, max); }
 
-    // The engine installs its generator here; a process-wide default stands in before that.
+    // The running engine's generator; throws when no engine runs.
     static RandomGenerator& Current();
     static void SetCurrent(RandomGenerator* generator);
 };

@@ -1,5 +1,7 @@
 #include "engine/core/time.h"
 
+#include <stdexcept>
+
 namespace engine {
 namespace {
 Clock* g_current = nullptr;
@@ -16,8 +18,10 @@ void Clock::BeginFrame(double unscaledDelta) {
 }
 
 Clock& Time::Current() {
-    static Clock fallback;
-    return g_current ? *g_current : fallback;
+    // No stand-in clock: time read outside a running engine would not repeat with the seed.
+    if (!g_current)
+        throw std::logic_error("no engine is running: there is no clock");
+    return *g_current;
 }
 
 void Time::SetCurrent(Clock* clock) {

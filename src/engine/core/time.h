@@ -49,6 +49,7 @@ public:
     static int TargetFrameRate() { return Current().TargetFrameRate(); }
     static void SetTargetFrameRate(int fps) { Current().SetTargetFrameRate(fps); }
 
+    // The running engine's clock; throws when no engine runs.
     static Clock& Current();
     static void SetCurrent(Clock* clock);
 };

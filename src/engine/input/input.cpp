@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 
 namespace engine {
@@ -28,6 +30,8 @@ void InputSystem::Apply() {
     std::vector<InputEvent> events;
     events.swap(_queue);
     for (InputEvent e : events) {
+        if (e.touch != kMouse && e.type != InputEventType::KeyDown && !ApplyTouch(e))
+            continue;
         switch (e.type) {
             case InputEventType::Press:
                 if (_held) {
@@ -67,6 +71,42 @@ void InputSystem::Apply() {
     events.clear();
     if (_queue.empty())
         _queue.swap(events);
+}
+
+bool InputSystem::ApplyTouch(InputEvent& e) {
+    auto it = std::find_if(_touches.begin(), _touches.end(),
+                           [&](const Touch& t) { return t.id == e.touch; });
+    switch (e.type) {
+        case InputEventType::Press:
+        case InputEventType::SecondaryPress:
+            if (it != _touches.end()) {
+                it->position = e.position;  // a repeated down: it moved
+                e.type = InputEventType::Move;
+                return e.touch == _pointerTouch;
+            }
+            _touches.push_back({e.touch, e.position});
+            e.type = InputEventType::Press;
+            if (_pointerTouch != kMouse || _held)
+                return false;  // a further finger; the pointer is down already
+            _pointerTouch = e.touch;
+            return true;
+        case InputEventType::Move:
+            if (it == _touches.end())
+                return false;
+            it->position = e.position;
+            return e.touch == _pointerTouch;
+        case InputEventType::Release:
+            if (it == _touches.end())
+                return false;
+            _touches.erase(it);
+            if (e.touch != _pointerTouch)
+                return false;
+            _pointerTouch = kMouse;
+            return true;
+        case InputEventType::KeyDown:
+            break;
+    }
+    return false;
 }
 
 InputSystem& Input::Current() {

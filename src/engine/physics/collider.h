@@ -4,9 +4,9 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/math.h"
-#include "engine/physics/ray.h"
+#include "engine/core/ray.h"
 #include "engine/physics/shapes.h"
-#include "engine/render/transform_watch.h"
+#include "engine/scene/transform_watch.h"
 #include "engine/scene/component.h"
 
 namespace engine {

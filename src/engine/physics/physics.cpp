@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/render/camera.h"
@@ -71,8 +72,9 @@ bool MayReach(const RayQuery& q, const Bounds& b, float limit) {
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : _engine(engine) {
-    // After tweens, so overlaps are judged where things ended up this frame.
-    _hook = engine.AddStageHook(FrameStage::Tweens, [this] { UpdateTriggers(); });
+    // Its own stage after tweens, so overlaps are judged where things ended up this frame
+    // whichever system was made first.
+    _hook = engine.AddStageHook(FrameStage::Physics, [this] { UpdateTriggers(); });
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -154,16 +156,18 @@ void PhysicsSystem::Tell(Collider& self, Collider& other, bool enter) {
         // components go one by one, and the answer must not depend on their order.
         if (!listener || !component->Enabled())
             continue;
-        try {
-            if (enter) {
-                listener->OnTriggerEnter(other);
-            } else {
-                listener->OnTriggerExit(other);
-            }
-        } catch (const std::exception& e) {
-            Log::Error("{} of '{}' failed: {}", enter ? "OnTriggerEnter" : "OnTriggerExit",
-                       object.Name(), e.what());
-        }
+        GuardedCall(
+            [&] {
+                if (enter) {
+                    listener->OnTriggerEnter(other);
+                } else {
+                    listener->OnTriggerExit(other);
+                }
+            },
+            [&](const std::string& error) {
+                Log::Error("{} of '{}' failed: {}", enter ? "OnTriggerEnter" : "OnTriggerExit",
+                           object.Name(), error);
+            });
     }
 }
 

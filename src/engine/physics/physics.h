@@ -6,7 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/ray.h"
+#include "engine/core/ray.h"
 
 namespace engine {
 

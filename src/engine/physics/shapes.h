@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/math.h"
-#include "engine/physics/ray.h"
+#include "engine/core/ray.h"
 
 namespace engine {
 

@@ -1,6 +1,8 @@
 #include "engine/prefs/key_value_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -194,6 +196,40 @@ fs::path MoveAside(const fs::path& file) {
     return target;
 }
 
+// A copy of the game's claim on a save file: an exclusive flock on "<file>.lock", taken before
+// SQLite touches the save. It is atomic and never waits, so of two copies started at once
+// exactly one gets it (SQLite's own locks are taken in steps: two openers could each hold a
+// part and both give up). A lock file of its own, because closing any descriptor of the save
+// itself would drop the fcntl locks SQLite holds on it.
+class FileClaim {
+public:
+    explicit FileClaim(const fs::path& file) {
+        const std::string lock = file.string() + ".lock";
+        _fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (_fd < 0)
+            throw StoreError("cannot open the save file " + file.string() + ": cannot create " +
+                             lock + ": " + std::strerror(errno));
+        if (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(_fd);
+            throw StoreError("cannot open the save file " + file.string() +
+                             (error == EWOULDBLOCK ? ": it is in use by another process"
+                                                   : ": cannot lock " + lock + ": " +
+                                                         std::strerror(error)));
+        }
+    }
+    ~FileClaim() {
+        if (_fd >= 0)
+            ::close(_fd);  // releases the flock
+    }
+    FileClaim(const FileClaim&) = delete;
+    FileClaim& operator=(const FileClaim&) = delete;
+    int Release() { return std::exchange(_fd, -1); }
+
+private:
+    int _fd = -1;
+};
+
 void PrepareFolder(const fs::path& file) {
     fs::path folder = file.parent_path();
     if (folder.empty())
@@ -236,7 +272,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, 
     try {
         if (rc != SQLITE_OK)
             Fail(name, db.get(), rc);
+        // SQLite falls back to reading a file it may not write; nothing could be saved.
+        if (!inMemory && sqlite3_db_readonly(db.get(), "main") == 1)
+            throw StoreError("cannot open the save file " + name +
+                             ": it is read-only, so no progress could be saved");
         if (!inMemory) {
+            // Only other programs (a backup reading the file) can hold it now; wait them out.
+            sqlite3_busy_timeout(db.get(), 250);
             // Keeps a second copy of the game out; each would overwrite the other's progress.
             Exec(name, db.get(), "PRAGMA locking_mode=EXCLUSIVE");
         }
@@ -252,6 +294,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, 
             if (SingleText(name, db.get(), "PRAGMA journal_mode=WAL") != "wal")
                 throw StoreError("cannot open the save file " + name +
                                  ": it cannot be switched to write-ahead logging");
+            // A crash of the game loses nothing that was written; a power loss may roll the
+            // last writes back. FULL would keep those too, for about 8 times the cost.
             Exec(name, db.get(), "PRAGMA synchronous=NORMAL");
         }
         Exec(name, db.get(),
@@ -280,8 +324,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, 
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
     PrepareFolder(file);
+    FileClaim claim(file);
     try {
-        return OpenFile(file.string(), false);
+        std::unique_ptr<KeyValueStore> store = OpenFile(file.string(), false);
+        store->_claim = claim.Release();
+        return store;
     } catch (const Unreadable& unreadable) {
         const fs::path aside = MoveAside(file);
         Log::Warning(
@@ -295,6 +342,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
             throw StoreError("cannot open the save file " + file.string() + ": " + again.what());
         }
         store->_movedAsideTo = aside;
+        store->_claim = claim.Release();
         return store;
     }
 }
@@ -326,6 +374,8 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_finalize(_delete);
     sqlite3_finalize(_deleteAll);
     sqlite3_close_v2(_db);
+    if (_claim >= 0)
+        ::close(_claim);
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {

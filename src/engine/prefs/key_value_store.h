@@ -23,12 +23,21 @@ public:
 };
 
 // The player's saved progress: typed values by key, in one SQLite file. Reads come from a copy
-// in memory; every write goes straight to disk. Main thread only.
+// in memory; every write goes straight to disk, as one autocommitted statement.
+//
+// Durability: the file is in WAL mode with synchronous=NORMAL. A write that returned survives a
+// crash of the game; after a power loss or a crash of the system the last writes may be rolled
+// back (the file stays intact). FULL would survive that too, at about 8 times the cost of a
+// write, for every change the game makes.
+//
+// One store per save file: a second Open of a file that a store has open, in this process or
+// another, is refused at once with a message that it is in use. Main thread only.
 class KeyValueStore {
 public:
     // Opens or creates the store file; creates missing folders. Throws StoreError naming the path
     // when the folder cannot be created or written, or the file cannot be opened (also when
-    // another store already has it open). A file that exists but is not a readable store is moved
+    // another store already has it open, or the file is read-only). "<file>.lock" beside it
+    // marks who has it. A file that exists but is not a readable store is moved
     // aside as "<name>.unreadable-YYYYMMDD-HHMMSS[-N]" (with its -wal/-shm/-journal files), never
     // deleted; the store then starts fresh, logs a warning naming the new path, and
     // MovedAsideTo() returns it.
@@ -92,6 +101,7 @@ private:
     std::unordered_set<std::string, KeyHash, std::equal_to<>> _pending;
     bool _pendingDeleteAll = false;
     std::optional<std::filesystem::path> _movedAsideTo;
+    int _claim = -1;  // the lock file's descriptor, held while the store is open
 };
 
 // $XDG_DATA_HOME/siren-city/progress.db when XDG_DATA_HOME is set to an absolute path, else

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// Cameras, colliders, renderers, sounds and their data assets, under their class names.
+// Cameras, renderers, particle systems and materials, under their class names.
 void RegisterPresentationClasses(ClassRegistry& registry);
 
 }  // namespace engine

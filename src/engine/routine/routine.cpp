@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -12,16 +13,6 @@ namespace {
 constexpr double kTimeEpsilon = 1e-9;
 
 RoutineScheduler* g_current = nullptr;
-
-std::string Describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 RoutineWait& BeginWait(Routine::Handle h, RoutineWait::Kind kind) {
     RoutineState& s = *h.promise().state;
@@ -119,11 +110,8 @@ void RoutineScheduler::Step() {
         RoutineState* s = _active[i].get();
         if (s->finished || s->running)
             continue;
-        bool due;
-        try {
-            due = IsDue(*s);
-        } catch (...) {
-            Log::Error("routine failed: {}", Describe(std::current_exception()));
+        bool due = false;
+        if (!GuardedCall("routine", [&] { due = IsDue(*s); })) {
             RoutineRunner::End(*s);
             continue;
         }
@@ -162,7 +150,7 @@ void RoutineRunner::Resume(RoutineState& state) {
     state.running = false;
     if (state.top.done()) {
         if (state.top.promise().error) {
-            Log::Error("routine failed: {}", Describe(state.top.promise().error));
+            Log::Error("routine failed: {}", ErrorText(state.top.promise().error));
         }
         End(state);
     } else if (state.finished) {

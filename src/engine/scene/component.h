@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/guarded.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/object_registry.h"
 
@@ -46,6 +47,9 @@ public:
 protected:
     Component() = default;
 
+    // Once, as soon as it is on its object, before any other callback and whether or not the
+    // object is active; for links to the object's other parts that must hold while it sleeps.
+    virtual void OnAttached() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -68,13 +72,8 @@ private:
     // Runs one callback; a failure is logged and does not stop the frame.
     template <typename F>
     void Guarded(const char* callback, F&& run) {
-        try {
-            run();
-        } catch (const std::exception& e) {
-            LogFailure(callback, e.what());
-        } catch (...) {
-            LogFailure(callback, "unknown error");
-        }
+        GuardedCall(std::forward<F>(run),
+                    [&](const std::string& error) { LogFailure(callback, error.c_str()); });
     }
     void LogFailure(const char* callback, const char* error) const;
 

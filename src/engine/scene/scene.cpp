@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/transform.h"
@@ -302,14 +303,18 @@ void SceneManager::Load(SceneLoad& load) {
 
     Scene* previous = _building;
     _building = &scene;
-    try {
-        ConstructionScope scope(*this);
-        _builders.at(load._name)(scene);
-    } catch (const std::exception& e) {
+    std::string error;
+    const bool built = GuardedCall(
+        [&] {
+            ConstructionScope scope(*this);
+            _builders.at(load._name)(scene);
+        },
+        [&](std::string text) { error = std::move(text); });
+    if (!built) {
         // Nothing of a scene that failed to build runs: its objects never woke.
         _building = previous;
-        load._error = e.what();
-        Log::Error("loading scene '{}' failed: {}", load._name, e.what());
+        load._error = error;
+        Log::Error("loading scene '{}' failed: {}", load._name, error);
         Unload(scene);
         std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
         if (_active == &scene) {

@@ -1,6 +1,6 @@
 #include "engine/task/main_thread_queue.h"
 
-#include "engine/core/log.h"
+#include "engine/core/guarded.h"
 
 namespace engine {
 namespace {
@@ -18,13 +18,9 @@ void MainThreadQueue::RunPending() {
         std::lock_guard lock(_mutex);
         batch.swap(_work);
     }
-    for (auto& work : batch) {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            Log::Error("a continuation failed: {}", e.what());
-        }
-    }
+    // Whatever one throws, the others of the batch still run.
+    for (auto& work : batch)
+        GuardedCall("a continuation", work);
 }
 
 std::size_t MainThreadQueue::PendingCount() const {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/guarded.h"
 #include "engine/task/main_thread_queue.h"
 
 namespace engine {
@@ -150,14 +151,8 @@ Task Task::Run(std::function<void()> work) {
     auto state = std::make_shared<State>();
     // Detached: a worker that never ends must not hold up the exit. It owns all it touches.
     std::thread([state, work = std::move(work)] {
-        try {
-            work();
+        if (GuardedCall(work, [&](const std::string& error) { state->Finish(Status::Failed, error); }))
             state->Finish(Status::Completed, {});
-        } catch (const std::exception& e) {
-            state->Finish(Status::Failed, e.what());
-        } catch (...) {
-            state->Finish(Status::Failed, "unknown error");
-        }
     }).detach();
     return Task(state);
 }

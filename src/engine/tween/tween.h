@@ -148,8 +148,10 @@ public:
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
                     float duration, const Object* target = nullptr);
 
-    // Runs `callback` after `seconds`; kill the handle to cancel it.
-    static Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime = false);
+    // Runs `callback` after `seconds`; kill the handle to cancel it. With `owner`, the call is
+    // dropped once the owner is destroyed (or already is), and Kill(owner) reaches it.
+    static Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime = false,
+                             const Object* owner = nullptr);
 
     static Sequence NewSequence();
 
@@ -157,6 +159,8 @@ public:
     // and every sequence holding one, in the order they were made. complete: each jumps to its
     // end and runs its completion callbacks first. Returns how many were killed.
     static int Kill(const Object& target, bool complete = false);
+    // Only the lone scale tweens of `target`, where it is; moves and sequences go on.
+    static int KillScale(const Transform& target);
     static int KillAll(bool complete = false);
 
     // Room for this many tweens and sequences at once, so that making them does not allocate;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/engine.h"
@@ -227,10 +228,15 @@ Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> 
     return HandleOf(r);
 }
 
-Tween TweenSystem::DelayedCall(float seconds, std::function<void()> callback, bool realTime) {
+Tween TweenSystem::DelayedCall(float seconds, std::function<void()> callback, bool realTime,
+                               const Object* owner) {
+    if (owner && !owner->IsAlive())
+        return {};
     TweenRecord& r = NewTween(Kind::Call, seconds);
     r.ease = Ease::Linear;
     r.realTime = realTime;
+    if (owner)
+        r.targetHandle = owner->Handle();
     Extras(r).onComplete = std::move(callback);
     return HandleOf(r);
 }
@@ -269,15 +275,7 @@ void TweenSystem::Guarded(const Entry& e, F&& action) {
 
 template <typename F>
 bool TweenSystem::Failed(F&& action) {
-    try {
-        action();
-        return false;
-    } catch (const std::exception& ex) {
-        Log::Error("tween callback failed: {}", ex.what());
-    } catch (...) {
-        Log::Error("tween callback failed: {}", "unknown error");
-    }
-    return true;
+    return !GuardedCall("tween callback", std::forward<F>(action));
 }
 
 void TweenSystem::Advance() {
@@ -765,6 +763,25 @@ int TweenSystem::Kill(const Object& target, bool complete) {
             continue;
         ++killed;
         End(e, complete);
+    }
+    return killed;
+}
+
+int TweenSystem::KillScale(const Transform& target) {
+    const ObjectHandle handle = target.Handle();
+    if (!handle)
+        return 0;
+    int killed = 0;
+    const std::size_t count = _entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry e = _entries[i];
+        if (!IsCurrent(e) || e.sequence)
+            continue;
+        const TweenRecord& t = TweenAt(e.slot);
+        if (t.kind != Kind::Scale || t.targetHandle != handle)
+            continue;
+        ++killed;
+        End(e, false);
     }
     return killed;
 }

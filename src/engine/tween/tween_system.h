@@ -45,10 +45,12 @@ public:
                 float end, float duration);
     Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
              float duration, const Object* target);
-    Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime);
+    Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime,
+                      const Object* owner = nullptr);
     Sequence NewSequence();
 
     int Kill(const Object& target, bool complete);
+    int KillScale(const Transform& target);
     int KillAll(bool complete);
 
     // Tweens and sequences still running; tweens inside sequences count with their sequence.

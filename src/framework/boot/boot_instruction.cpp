@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/guarded.h"
+
 namespace kelvo {
 namespace {
 
@@ -22,12 +24,9 @@ struct Walk : std::enable_shared_from_this<Walk> {
                 return;
             }
             engine::Task task = engine::Task::Completed();
-            try {
-                task = instruction->Execute(game);
-            } catch (const std::exception& e) {
-                done.SetFailed(e.what());
+            if (!engine::GuardedCall([&] { task = instruction->Execute(game); },
+                                     [&](const std::string& error) { done.SetFailed(error); }))
                 return;
-            }
             if (!task.IsDone()) {
                 task.ContinueOnMainThread(
                     [self = shared_from_this()](const engine::Task& t) { self->After(t); });

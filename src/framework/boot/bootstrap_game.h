@@ -10,7 +10,7 @@
 #include "framework/container/dependency_container.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
-#include "framework/state_machine/framework_states.h"
+#include "framework/boot/framework_states.h"
 #include "framework/state_machine/game_state_machine.h"
 
 namespace kelvo {
@@ -18,7 +18,8 @@ namespace kelvo {
 class Game : public IGame, public IService {
 public:
     Game(IDependencyContainer* dependencyContainer, IGameStateMachine* gameStateMachine)
-        : _dependencyContainer(dependencyContainer), _gameStateMachine(gameStateMachine) {}
+        : _dependencyContainer(RequireDependency(dependencyContainer, "Game", "IDependencyContainer")),
+          _gameStateMachine(RequireDependency(gameStateMachine, "Game", "IGameStateMachine")) {}
 
     IDependencyContainer* DependencyContainer() const override { return _dependencyContainer; }
     IGameStateMachine* GameStateMachine() const override { return _gameStateMachine; }

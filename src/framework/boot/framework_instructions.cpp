@@ -6,7 +6,7 @@
 #include "framework/container/dependency_container.h"
 #include "framework/injection/mono_factory.h"
 #include "framework/services/scene_loader.h"
-#include "framework/state_machine/framework_states.h"
+#include "framework/boot/framework_states.h"
 #include "framework/state_machine/game_state_machine.h"
 
 namespace kelvo {

@@ -55,11 +55,17 @@ DependencyContainer::DependencyContainer() {
 
 const Registration* DependencyContainer::Find(TypeKey key) const {
     auto it = _singletons.find(key);
-    return it == _singletons.end() ? nullptr : &it->second;
+    return it == _singletons.end() || !it->second.Live() ? nullptr : &it->second;
 }
 
 void DependencyContainer::Store(TypeKey key, Registration registration) {
-    _singletons.emplace(key, std::move(registration));
+    // Over a destroyed scene component's registration, if there is one.
+    _singletons.insert_or_assign(key, std::move(registration));
+}
+
+const IDependencyContainer::SingletonMap& DependencyContainer::Singletons() const {
+    std::erase_if(_singletons, [](const auto& entry) { return !entry.second.Live(); });
+    return _singletons;
 }
 
 IService* DependencyContainer::Single(TypeKey key) const {
@@ -76,6 +82,10 @@ void DependencyContainer::RemoveSingle(TypeKey key) {
     auto it = _singletons.find(key);
     if (it == _singletons.end())
         return;
+    if (!it->second.Live()) {
+        _singletons.erase(it);  // its object is gone, and its Remove() with it
+        return;
+    }
     // Remove() first, while the key still answers; the object may go with the registration.
     if (it->second.service)
         it->second.service->Remove();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene/object_registry.h"
 #include "framework/container/reflection.h"
 #include "framework/container/service.h"
 
@@ -15,10 +16,16 @@ struct Registration {
     IService* service = nullptr;
     void* asKey = nullptr;
     std::shared_ptr<void> owned;  // empty for instances owned elsewhere (scene components)
+    // Set for a scene component: its scene owns it, and once it is destroyed the registration
+    // reads as absent instead of handing out a dangling pointer.
+    engine::ObjectHandle sceneObject;
+
+    bool Live() const { return !sceneObject || engine::ObjectRegistry::IsAlive(sceneObject); }
 };
 
 // The game's one registry of services, by exact key type. The first registration of a key wins;
-// lookups of keys nobody registered give null, never an error.
+// lookups of keys nobody registered give null, never an error. A scene component registered as
+// an instance is held by its handle: once destroyed, its key is not registered any more.
 class IDependencyContainer {
 public:
     using SingletonMap = std::unordered_map<TypeKey, Registration>;
@@ -39,7 +46,7 @@ public:
             throw std::logic_error(instanceType.Name() +
                                    " is not a service of the type it is registered under");
         }
-        Store(KeyOf<TService>(), {service, asKey, std::move(made)});
+        Store(KeyOf<TService>(), {service, asKey, std::move(made), {}});
     }
     template <typename TService, typename TInstance>
     void RegisterSingle() {
@@ -54,8 +61,8 @@ public:
     void RegisterSingle(TInstance* instance) {
         if (IsKey(KeyOf<TService>()))
             return;
-        Store(KeyOf<TService>(),
-              {instance, instance ? static_cast<TService*>(instance) : nullptr, nullptr});
+        Store(KeyOf<TService>(), {instance, instance ? static_cast<TService*>(instance) : nullptr,
+                                  nullptr, SceneHandleOf(instance)});
     }
     template <typename TService, typename TInstance>
     requires std::is_base_of_v<IService, TInstance> && std::is_convertible_v<TInstance*, TService*>
@@ -63,7 +70,7 @@ public:
         if (IsKey(KeyOf<TService>()))
             return;
         TInstance* raw = instance.get();
-        Store(KeyOf<TService>(), {raw, static_cast<TService*>(raw), std::move(instance)});
+        Store(KeyOf<TService>(), {raw, static_cast<TService*>(raw), std::move(instance), {}});
     }
 
     template <typename TService>
@@ -108,6 +115,11 @@ public:
     bool IsKey(TypeKey key) const { return Find(key) != nullptr; }
 
 protected:
+    static engine::ObjectHandle SceneHandleOf(const IService* instance) {
+        const auto* object = dynamic_cast<const engine::Object*>(instance);
+        return object ? object->Handle() : engine::ObjectHandle{};
+    }
+    // Null for a key not registered, or registered to a scene component since destroyed.
     virtual const Registration* Find(TypeKey key) const = 0;
     virtual void Store(TypeKey key, Registration registration) = 0;
 };
@@ -116,7 +128,8 @@ class DependencyContainer : public IDependencyContainer, public IService {
 public:
     DependencyContainer();
 
-    const SingletonMap& Singletons() const override { return _singletons; }
+    // Without the registrations of destroyed scene components.
+    const SingletonMap& Singletons() const override;
     IService* Single(TypeKey key) const override;
     void* SingleAsKey(TypeKey key) const override;
     using IDependencyContainer::RemoveSingle;
@@ -132,7 +145,7 @@ protected:
     void Store(TypeKey key, Registration registration) override;
 
 private:
-    SingletonMap _singletons;
+    mutable SingletonMap _singletons;
 };
 
 }  // namespace kelvo

@@ -47,7 +47,8 @@ private:
 class MonoFactory : public IMonoFactory, public IService {
 public:
     explicit MonoFactory(IDependencyContainer* dependencyContainer)
-        : _dependencyContainer(dependencyContainer) {}
+        : _dependencyContainer(
+              RequireDependency(dependencyContainer, "MonoFactory", "IDependencyContainer")) {}
     using Constructors = kelvo::Constructors<Ctor<IDependencyContainer>>;
     void Remove() override {}
 

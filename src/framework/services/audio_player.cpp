@@ -18,12 +18,8 @@ std::string KindName(AudioDataType type) {
 }  // namespace
 
 AudioPlayer::AudioPlayer(IResourceProvider* resourceProvider, ICoroutineRunner* coroutineRunner)
-    : _resourceProvider(resourceProvider), _coroutineRunner(coroutineRunner) {
-    if (!_resourceProvider || !_coroutineRunner) {
-        throw std::logic_error(
-            "the audio player needs an IResourceProvider and an ICoroutineRunner registered "
-            "before it");
-    }
+    : _resourceProvider(RequireDependency(resourceProvider, "AudioPlayer", "IResourceProvider")),
+      _coroutineRunner(RequireDependency(coroutineRunner, "AudioPlayer", "ICoroutineRunner")) {
     for (const AAudioData* data : _resourceProvider->LoadList<AAudioData>(_audioDataPath)) {
         const auto [it, added] = _audioDataDictionary.emplace(data->AudioDataType, data);
         if (!added) {
@@ -59,9 +55,11 @@ void AudioPlayer::CreateAudioSourcePool(int poolStartSize) {
 }
 
 engine::Ref<AudioInstance> AudioPlayer::Play(AudioDataType type) {
-    // With the cleanup routine stopped from outside (the level's removal stops every routine),
-    // nobody clears the kinds of earlier frames; they would stay muted until another kind plays.
-    if (!_updateInstancesRoutine && _lastPlayFrame != engine::Time::FrameCount())
+    // The buffer holds the kinds of one frame. The cleanup step runs with the routines, after
+    // Update, so a kind asked for from Update every frame would still be listed in the next
+    // frame's Update and sound every other frame; and with the cleanup routine stopped from
+    // outside (the level's removal stops every routine) nobody would clear it at all.
+    if (_lastPlayFrame != engine::Time::FrameCount())
         _frameBuffer.clear();
     if (std::find(_frameBuffer.begin(), _frameBuffer.end(), type) != _frameBuffer.end())
         return {};

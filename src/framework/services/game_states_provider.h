@@ -25,7 +25,8 @@ public:
     static constexpr const char* GameStatesPath = "ScriptableObjects/GameStates";
 
     explicit ResourcesGameStatesProvider(IResourceProvider* resourceProvider)
-        : _resourceProvider(resourceProvider) {}
+        : _resourceProvider(RequireDependency(resourceProvider, "ResourcesGameStatesProvider",
+                                              "IResourceProvider")) {}
     using Constructors = kelvo::Constructors<Ctor<IResourceProvider>>;
 
     const std::vector<AGameState*>& GameStates() const override { return _gameStates; }

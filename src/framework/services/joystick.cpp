@@ -62,8 +62,7 @@ void Joystick::Stop() {
 }
 
 JoystickService::JoystickService(IResourceProvider* resourceProvider) {
-    if (!resourceProvider)
-        throw engine::MissingReferenceError("the joystick service needs a resource provider");
+    RequireDependency(resourceProvider, "JoystickService", "IResourceProvider");
     auto& copy = resourceProvider->LoadInstance<engine::Transform>(_dynamicJoystickPath);
     Joystick* joystick = copy.GetGameObject().GetComponentInChildren<Joystick>(true);
     if (!joystick) {

@@ -25,8 +25,6 @@ void ObjectPoolService::ResetPoolDictionary() {
 }
 
 void ObjectPoolService::LoadPools() {
-    if (!_resourceProvider)
-        throw std::logic_error("the object pool service needs an IResourceProvider");
     const std::vector<ObjectPoolData*> descriptions =
         _resourceProvider->LoadList<ObjectPoolData>(_poolDataPath);
     // All checked before any copy is made: a broken description stops the load with nothing

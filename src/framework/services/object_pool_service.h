@@ -45,7 +45,10 @@ class ObjectPoolService : public IObjectPoolService, public IService {
 public:
     ObjectPoolService(IResourceProvider* resourceProvider,
                       IDependencyContainer* dependencyContainer)
-        : _resourceProvider(resourceProvider), _dependencyContainer(dependencyContainer) {}
+        : _resourceProvider(
+              RequireDependency(resourceProvider, "ObjectPoolService", "IResourceProvider")),
+          _dependencyContainer(
+              RequireDependency(dependencyContainer, "ObjectPoolService", "IDependencyContainer")) {}
     using Constructors = kelvo::Constructors<Ctor<IResourceProvider, IDependencyContainer>>;
 
     PooledObject& GetPooledObject(const ObjectPoolData* data) override;

@@ -24,7 +24,8 @@ public:
 // Loads on the process-wide runner, so a load outlives the scene that asked for it.
 class SceneLoader : public ISceneLoader, public IService {
 public:
-    explicit SceneLoader(ICoroutineRunner* coroutineRunner) : _coroutineRunner(coroutineRunner) {}
+    explicit SceneLoader(ICoroutineRunner* coroutineRunner)
+        : _coroutineRunner(RequireDependency(coroutineRunner, "SceneLoader", "ICoroutineRunner")) {}
     using Constructors = kelvo::Constructors<Ctor<ICoroutineRunner>>;
 
     void LoadSceneAsync(const std::string& name, std::function<void()> onComplete) override;

@@ -11,10 +11,7 @@
 namespace kelvo {
 
 TotalPlaytimeCounter::TotalPlaytimeCounter(ICoroutineRunner* coroutineRunner)
-    : _coroutineRunner(coroutineRunner) {
-    if (!_coroutineRunner)
-        throw std::logic_error(
-            "TotalPlaytimeCounter needs an ICoroutineRunner; none is registered");
+    : _coroutineRunner(RequireDependency(coroutineRunner, "TotalPlaytimeCounter", "ICoroutineRunner")) {
     _totalPlaytime = engine::KeyValueStore::Current().GetInt(TotalPlaytimeKey, 0);
     _updatePlaytimeRoutine = _coroutineRunner->StartCoroutine(UpdatePlaytime());
 }

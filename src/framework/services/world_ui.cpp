@@ -69,7 +69,8 @@ void WorldUI::Show() {
     GetGameObject().SetActive(true);
     engine::Transform& transform = GetTransform();
     transform.SetLocalScale(engine::Vector3::Zero());
-    engine::Tweens::Kill(transform);
+    // Only the scale: a move under way (a marker gliding to its place) goes on.
+    engine::Tweens::KillScale(transform);
     engine::Tweens::Scale(transform, engine::Vector3::One(), kAnimationDuration);
 }
 

@@ -18,9 +18,8 @@ void IWorldUIService::CheckOrder(int order) {
 }
 
 WorldUIService::WorldUIService(IMonoFactory* monoFactory, IResourceProvider* resourceProvider)
-    : _monoFactory(monoFactory) {
-    if (!resourceProvider)
-        throw engine::MissingReferenceError("the world UI service needs a resource provider");
+    : _monoFactory(RequireDependency(monoFactory, "WorldUIService", "IMonoFactory")) {
+    RequireDependency(resourceProvider, "WorldUIService", "IResourceProvider");
     engine::Canvas& canvas = resourceProvider->LoadInstance<engine::Canvas>(WorldUICanvasPath);
     _canvas = &canvas;
     _orderList.reserve(_orderCount);
@@ -57,8 +56,6 @@ void WorldUIService::SetToWorldUICanvas(WorldUI& worldUi, engine::Transform* tar
 }
 
 IMonoFactory& WorldUIService::MonoFactory() {
-    if (!_monoFactory)
-        throw engine::MissingReferenceError("the world UI service has no object factory");
     return *_monoFactory;
 }
 

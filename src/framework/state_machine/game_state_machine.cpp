@@ -25,7 +25,7 @@ std::string GameStateMachine::StateName(const AGameState& state) {
 
 GameStateMachine::GameStateMachine(IDependencyContainer* container,
                                    const std::vector<AGameState*>& states)
-    : _dependencyContainer(container) {
+    : _dependencyContainer(RequireDependency(container, "GameStateMachine", "IDependencyContainer")) {
     for (AGameState* state : states) {
         if (!state)
             continue;

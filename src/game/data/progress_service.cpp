@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/content/asset.h"
@@ -118,7 +119,9 @@ void ProgressService::SetGems(int count) {
 }
 
 void ProgressService::IncreasePlayerExp(int count) {
-    _playerExp += count;
+    // Experience only grows; past the int range it stays at the top instead of wrapping.
+    if (__builtin_add_overflow(_playerExp, count, &_playerExp))
+        _playerExp = count > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
     _store.SetInt(PlayerExpKey, _playerExp);
     UpdatePlayerLevel();
     OnPlayerExpChanged.Raise();

@@ -17,9 +17,8 @@ namespace {
 }  // namespace
 
 StaticDataProvider::StaticDataProvider(kelvo::IResourceProvider* resourceProvider) {
-    if (!resourceProvider)
-        throw std::logic_error("the static data needs a resource provider to load from");
-    kelvo::IResourceProvider& resources = *resourceProvider;
+    kelvo::IResourceProvider& resources =
+        *kelvo::RequireDependency(resourceProvider, "StaticDataProvider", "IResourceProvider");
     _houseDefaultMaterial = resources.Load<engine::Material>(HouseDefaultMaterialPath);
     _houseRedMaterial = resources.Load<engine::Material>(HouseRedMaterialPath);
     _houseGreenMaterial = resources.Load<engine::Material>(HouseGreenMaterialPath);

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/content/content_error.h"
+
 namespace game {
 
 namespace {
@@ -210,7 +212,8 @@ bool ReadDecimal(std::string_view text, bool withExponent, std::int64_t extraExp
         }
         if (p == exponentStart)
             return false;
-        if (negativeExponent)
+        // Once past 64 bits the value has wrapped, possibly to -2^63, which has no negation.
+        if (negativeExponent && !hugeExponent)
             written = -written;
     }
     if (p != end)
@@ -622,6 +625,24 @@ BigAmount BigAmount::FromText(std::string_view text) {
     if (!ReadInt64(text.substr(split + 1), exponent) ||
         !ReadDecimal(text.substr(0, split), false, exponent, amount))
         Refuse(text);
+    return amount;
+}
+
+}  // namespace game
+
+namespace game {
+
+BigAmount BigAmount::FromContentText(std::string_view text) {
+    BigAmount amount;
+    try {
+        amount = FromText(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("Invalid argument: " + engine::Shown(text));
+    }
+    if (!amount.IsFinite()) {
+        throw std::invalid_argument("'" + engine::Shown(text) +
+                                    "' is not an amount content may give: it must be finite");
+    }
     return amount;
 }
 

@@ -66,6 +66,10 @@ public:
     // else, or a number followed by more, throws std::invalid_argument with the message
     // "Invalid argument: " + text. Never partly read.
     static BigAmount FromText(std::string_view text);
+    // An amount written by a designer (a reward, a price): the same forms, but only finite
+    // amounts. "NaN" or "Infinity" is a legitimate saved text, never a legitimate price; a reward
+    // of NaN would turn the player's money into NaN. Long texts are cut in the message.
+    static BigAmount FromContentText(std::string_view text);
 
     // ---- arithmetic -----------------------------------------------------------------------
     // The common cases inline and without unpredictable branches; the rest (zero, the special

@@ -12,24 +12,25 @@ namespace {
 
 constexpr double kPow10[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
 
-// The three significant digits of a value v with 10^p ≤ v < 10^(p+1), given `toDigits` =
-// 10^(2-p), as an integer from 100 to 1000, rounded from the exact value of the double with ties
-// to even (the rounding of the general number format). 1000 means the digits carried into the
-// next power of ten.
-std::int64_t ThreeDigits(double v, double toDigits) {
-    const double scaled = v * toDigits;
-    // Adding and taking away 2^52 rounds to a whole number with ties to even, without a branch
-    // or a library call.
-    const double rounded = (scaled + 0x1p52) - 0x1p52;
-    auto digits = static_cast<std::int64_t>(rounded);
-    if (std::fabs(rounded - scaled) == 0.5) [[unlikely]] {
-        // The product may have been rounded onto the half: its rounding error tells which way
-        // the exact value lies, and only an exact half goes to the even neighbour.
-        const double error = std::fma(v, toDigits, -scaled);
-        if (error != 0.0)
-            digits = static_cast<std::int64_t>(error > 0.0 ? scaled + 0.5 : scaled - 0.5);
-    }
-    return digits;
+// 10^(12 + shift): what takes a value with 10^(2-shift) <= v < 10^(3-shift) to 15 digits.
+constexpr double kTo15Digits[] = {1e12, 1e13, 1e14, 1e15, 1e16};
+
+// The three significant digits of a value v with 10^p <= v < 10^(p+1), given `shift` = 2 - p,
+// as an integer from 100 to 1000, rounded as the general number format of the runtime does:
+// first to 15 significant digits, then to 3, each with halves away from zero. So 1.005 (the
+// double just below it) shows 1.01, and 1.125 shows 1.13. 1000 means the digits carried into
+// the next power of ten.
+std::int64_t ThreeDigits(double v, std::size_t shift) {
+    const double scale = kTo15Digits[shift];
+    const double scaled = v * scale;
+    double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact: a multiple of the product's ulp
+    // Away from the half by at least one ulp, the product's rounding (under half an ulp)
+    // cannot cross it; on the half, the rounding error tells which side the exact value is.
+    if (fraction > 0.5 || (fraction == 0.5 && std::fma(v, scale, -scaled) >= 0.0))
+        whole += 1.0;
+    const auto fifteen = static_cast<std::int64_t>(whole);  // 10^14 to 10^15
+    return (fifteen + 500'000'000'000) / 1'000'000'000'000;
 }
 
 constexpr char* WriteUnsigned(char* out, std::uint64_t value, int minDigits) {
@@ -174,11 +175,11 @@ std::string ShortText(bool negative, const ShortDigits& shown, std::size_t index
         index = static_cast<std::size_t>(exponent / 3);
         if (index >= prefixes.size())
             index = prefixes.size() - 1;
-        digits = ThreeDigits(magnitude * kPow10[power], kPow10[2 - power]);
+        digits = ThreeDigits(magnitude * kPow10[power], static_cast<std::size_t>(2 - power));
     } else if (exponent >= -2) {
-        digits = ThreeDigits(magnitude / kPow10[-exponent], kPow10[2 - exponent]);
+        digits = ThreeDigits(magnitude / kPow10[-exponent], static_cast<std::size_t>(2 - exponent));
     } else {
-        digits = ThreeDigits(magnitude, kPow10[2]);
+        digits = ThreeDigits(magnitude, 2);
     }
     if (digits == 1000) {
         digits = 100;
@@ -208,7 +209,7 @@ std::string BigAmountAbbreviation::GetRepresentation(const BigAmount& num) {
         // last one from 10^33 on.
         const auto e = static_cast<std::uint64_t>(exponent);
         const std::size_t r = e % 3;
-        const std::int64_t digits = ThreeDigits(magnitude * kPow10[r], kPow10[2 - r]);
+        const std::int64_t digits = ThreeDigits(magnitude * kPow10[r], 2 - r);
         if (std::endian::native == std::endian::little && digits < 1000) [[likely]] {
             const ShortDigits& shown = kShortDigits[static_cast<std::size_t>(digits - 100) * 3 + r];
             // min(e / 3, 11) in plain arithmetic: amounts on both sides of the last suffix are

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/test_world.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -105,18 +106,9 @@ TEST_F(AudioSourceTest, PlayNeedsAClipAndALiveSource) {
 // A content folder of its own for WAV files.
 class WavFiles : public ::testing::Test {
 protected:
-    WavFiles()
-        : dir(std::filesystem::temp_directory_path() /
-              ("siren-wav-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::create_directories(dir);
-    }
-    ~WavFiles() override { std::filesystem::remove_all(dir); }
-
     std::filesystem::path Write(const std::string& name, const std::string& bytes) {
-        const auto path = dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        folder.Write(name, bytes);
+        return dir / name;
     }
 
     static std::string U32(std::uint32_t v) {
@@ -142,7 +134,8 @@ protected:
         return "RIFF" + U32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
     }
 
-    std::filesystem::path dir;
+    siren::testing::TempFolder folder{"siren-wav"};
+    const std::filesystem::path dir = folder.Path();
 };
 
 TEST_F(WavFiles, LengthComesFromTheHeaderAndDataSize) {

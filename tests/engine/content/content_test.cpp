@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/test_world.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -152,20 +153,9 @@ ClassRegistry& TestClasses() {
 // A content folder of its own per test.
 class Content : public ::testing::Test {
 protected:
-    Content()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-content-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "Resources");
-    }
-    ~Content() override { std::filesystem::remove_all(root); }
+    Content() { std::filesystem::create_directories(root / "Resources"); }
 
-    void Write(const std::string& relative, std::string_view text) {
-        const auto file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const std::string& relative, std::string_view text) { folder.Write(relative, text); }
 
     std::string ErrorOf(const std::function<void()>& load) {
         try {
@@ -176,7 +166,8 @@ protected:
         return "(no error)";
     }
 
-    std::filesystem::path root;
+    siren::testing::TempFolder folder{"siren-content"};
+    const std::filesystem::path root = folder.Path();
     TestWorld world;
     ContentLibrary library{root, TestClasses()};
 };
@@ -335,6 +326,20 @@ TEST_F(Content, BrokenFilesAreRefusedWithMessagesThatSayWhereAndWhat) {
          "Resources/Bad.json:1:16: invalid UTF-8"},
         {"nesting thousands deep", deep,
          "Resources/Bad.json:1:129: nesting deeper than 128 levels"},
+        {"a float beyond its range", R"({"class": "Config", "fields": {"Speed": 1e39}})",
+         "Resources/Bad.json:1: class Config, field Speed: 1e+39 is beyond the range of a float "
+         "(about 3.4e38)"},
+        {"a vector beyond the float range",
+         R"({"class": "Config", "fields": {"Offset": [0, -1e39, 0]}})",
+         "Resources/Bad.json:1: class Config, field Offset[1]: -1e+39 is beyond the range of a "
+         "float (about 3.4e38)"},
+        {"a colour beyond the float range",
+         R"({"class": "Config", "fields": {"Tint": [1, 1, 5e38]}})",
+         "Resources/Bad.json:1: class Config, field Tint[2]: 5e+38 is beyond the range of a "
+         "float (about 3.4e38)"},
+        {"a long value is cut", R"({"class": ")" + std::string(500, 'X') + R"("})",
+         "Resources/Bad.json:1: unknown class '" + std::string(57, 'X') +
+             "... (500 characters)'"},
     };
     Write("Resources/Other.json", R"({"class": "OtherAsset"})");
     for (const Case& c : cases) {
@@ -403,6 +408,26 @@ TEST_F(Content, PathsNeverLeaveTheContentFolder) {
         EXPECT_THAT(ErrorOf([&] { library.LoadAsset(path); }),
                     ::testing::HasSubstr("resource path"));
     }
+    std::filesystem::remove_all(outside);
+}
+
+// A file that is a link out of the folder is refused before it is read: nothing of it runs,
+// and none of its text shows in the message.
+TEST_F(Content, FilesLinkedOutOfTheFolderAreRefusedUnread) {
+    const auto outside = root.parent_path() / (root.filename().string() + "-outside");
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "Scene.json") << R"({"objects": [{"name": "Intruder"}]})";
+    std::ofstream(outside / "Asset.json") << R"({"class": "Config", "fields": {"Secret": 1}})";
+    std::filesystem::create_directories(root / "Scenes");
+    std::filesystem::create_symlink(outside / "Scene.json", root / "Scenes" / "Linked.json");
+    std::filesystem::create_symlink(outside / "Asset.json", root / "Resources" / "Linked.json");
+
+    EXPECT_EQ(ErrorOf([&] { library.LoadScene("Linked"); }),
+              "scene file Scenes/Linked.json leads out of the content folder");
+    const std::vector<std::string> errors = library.ValidateAll();
+    EXPECT_THAT(errors, ::testing::UnorderedElementsAre(
+                            "resource path 'Linked' leads out of the content folder",
+                            "scene file Scenes/Linked.json leads out of the content folder"));
     std::filesystem::remove_all(outside);
 }
 

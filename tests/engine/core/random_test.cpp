@@ -1,5 +1,8 @@
 #include "engine/core/random.h"
 
+#include "engine/core/time.h"
+#include "engine/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -72,6 +75,16 @@ TEST(Random, FacadeUsesTheInstalledGenerator) {
     const int drawn = Random::Range(0, 1 << 30);
     Random::SetCurrent(nullptr);
     EXPECT_EQ(drawn, twin.Range(0, 1 << 30));
+}
+
+// Without an engine there is no stand-in: an unseeded draw or a default clock would make a
+// seeded run differ from its repeat.
+TEST(Facades, WithoutAnEngineTimeAndRandomNumbersAreErrors) {
+    ASSERT_FALSE(Engine::IsRunning());
+    EXPECT_THROW(Random::Value(), std::logic_error);
+    EXPECT_THROW(Random::Range(0, 10), std::logic_error);
+    EXPECT_THROW(Time::DeltaTime(), std::logic_error);
+    EXPECT_THROW(Time::FrameCount(), std::logic_error);
 }
 
 }  // namespace

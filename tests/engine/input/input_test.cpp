@@ -73,6 +73,40 @@ TEST_F(InputTest, ThisFrameFlagsHoldForExactlyTheFrameTheEventIsAppliedIn) {
     EXPECT_FALSE(Input::GetMouseButton(1)) << "only button 0 is held";
 }
 
+// Every finger is listed with its id; the first one down is the pointer until it lifts, and the
+// others never move it or press for it.
+TEST_F(InputTest, EveryFingerIsListedWithItsIdAndTheFirstDownIsThePointer) {
+    InputSystem& in = Input::Current();
+    in.QueueTouchDown(7, {10, 10});
+    world.RunFrames(1);
+    in.QueueTouchDown(3, {50, 50});
+    in.QueueTouchMove(3, {60, 60});
+    world.RunFrames(1);
+    EXPECT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0), (Touch{7, {10, 10}}));
+    EXPECT_EQ(Input::GetTouch(1), (Touch{3, {60, 60}}));
+    EXPECT_EQ(Input::MousePosition(), Vector2(10, 10)) << "the second finger is not the pointer";
+    EXPECT_TRUE(in.FrameEvents().empty()) << "nor do its events reach the pointer's";
+
+    in.QueueTouchUp(7, {12, 12});
+    in.QueueTouchDown(9, {90, 90});
+    world.RunFrames(1);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    ASSERT_EQ(in.FrameEvents().size(), 2u);
+    EXPECT_EQ(in.FrameEvents()[1].type, InputEventType::Press)
+        << "with the pointer up, the next finger down is the pointer";
+    EXPECT_EQ(in.FrameEvents()[1].touch, 9);
+    EXPECT_EQ(Input::MousePosition(), Vector2(90, 90));
+    EXPECT_EQ(Input::TouchCount(), 2) << "fingers 3 and 9";
+
+    in.QueueTouchUp(3, {60, 60});
+    in.QueueTouchUp(9, {95, 95});
+    world.RunFrames(1);
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
+    EXPECT_THAT(recorder.frames, ElementsAre(kPressed, kHeld, Flags{true, true, true}, kReleased));
+}
+
 TEST_F(InputTest, ARightClickIsDownForOneFrameAndLeavesTheLeftButtonAlone) {
     input.RightClick({50, 60});
     world.RunFrames(1);

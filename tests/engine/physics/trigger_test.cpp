@@ -3,6 +3,8 @@
 
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_system.h"
 #include "engine/test_world.h"
 
 namespace engine::testing {
@@ -178,24 +180,29 @@ TEST_F(Triggers, AListenerMayDisableAColliderWhileBeingTold) {
            "the van hears nothing";
 }
 
-// Triggers judge where things are after tweens have moved them in the same frame.
-TEST_F(Triggers, MovesMadeByTweensCountInTheSameFrame) {
-    GameObject& mover = GameObject::Create("Mover");
-    mover.GetTransform().SetPosition({-5, 0, 0});
-    bool move = false;
-    // A stand-in for the tween system: hooked into the same stage before physics.
-    world.engine.AddStageHook(FrameStage::Tweens, [&] {
-        if (move)
-            mover.GetTransform().SetPosition({0, 0, 0});
-    });
-    Body<SphereCollider>("Zone", {0, 0, 0}, true);
-    mover.AddComponent<Listener>(journal);
-    mover.AddComponent<SphereCollider>();
-    world.RunFrames(2);
-    EXPECT_THAT(Heard(), IsEmpty());
-    move = true;
-    world.RunFrames(1);
-    EXPECT_THAT(Heard(), ElementsAre("Zone enter Mover", "Mover enter Zone"));
+// Triggers judge where tweens left things in the same frame, whichever system was made first.
+TEST(TriggersAndTweens, AMoveByATweenCountsInTheSameFrameWhateverTheCreationOrder) {
+    for (const bool physicsFirst : {true, false}) {
+        std::vector<std::string> journal;
+        TestWorld world;
+        if (physicsFirst)
+            world.engine.System<PhysicsSystem>();
+        else
+            world.engine.System<TweenSystem>();
+        GameObject& zone = GameObject::Create("Zone");
+        zone.AddComponent<Listener>(journal);
+        zone.AddComponent<SphereCollider>().IsTrigger = true;
+        GameObject& mover = GameObject::Create("Mover");
+        mover.GetTransform().SetPosition({-5, 0, 0});
+        mover.AddComponent<SphereCollider>();
+        world.RunFrames(2);
+        ASSERT_THAT(journal, IsEmpty());
+        // Shorter than a frame: the tween's first step puts the mover into the zone.
+        Tweens::Move(mover.GetTransform(), {0, 0, 0}, 0.001f);
+        world.RunFrames(1);
+        EXPECT_THAT(journal, ElementsAre("Zone enter Mover"))
+            << (physicsFirst ? "physics made first" : "tweens made first");
+    }
 }
 
 }  // namespace

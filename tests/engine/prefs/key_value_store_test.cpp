@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -480,6 +482,70 @@ TEST(KeyValueStoreOpen, AStoreAlreadyOpenElsewhereIsRefusedNotMovedAside) {
     for (const auto& entry : fs::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos)
             << entry.path();
+}
+
+// Two copies of the game started at the same moment: exactly one opens the save, the other is
+// told it is in use. Both being refused was a race of the lock, the check and the switch to WAL.
+TEST(KeyValueStoreOpen, OfTwoOpeningAtOnceExactlyOneGetsTheStore) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder folder;
+        const fs::path file = folder / "progress.db";
+        if (round % 2 == 1)
+            KeyValueStore::Open(file)->SetInt("lives", 3);  // odd rounds: a save that exists
+        std::atomic<int> ready{0};
+        std::unique_ptr<KeyValueStore> stores[2];
+        std::string refusals[2];
+        auto open = [&](int i) {
+            ++ready;
+            while (ready < 2) {
+            }
+            try {
+                stores[i] = KeyValueStore::Open(file);
+            } catch (const StoreError& e) {
+                refusals[i] = e.what();
+            }
+        };
+        std::thread a(open, 0), b(open, 1);
+        a.join();
+        b.join();
+        ASSERT_EQ((stores[0] != nullptr) + (stores[1] != nullptr), 1)
+            << "refusals: '" << refusals[0] << "', '" << refusals[1] << "'";
+        const std::string& refusal = stores[0] ? refusals[1] : refusals[0];
+        EXPECT_NE(refusal.find("in use by another process"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find(file.string()), std::string::npos) << refusal;
+        KeyValueStore& store = stores[0] ? *stores[0] : *stores[1];
+        EXPECT_EQ(store.GetInt("lives"), round % 2 == 1 ? 3 : 0);
+        EXPECT_FALSE(store.MovedAsideTo());
+    }
+}
+
+// A save file the game may not write says so, instead of a disk I/O error later.
+TEST(KeyValueStoreOpen, AReadOnlySaveFileIsRefusedSayingSo) {
+    TempFolder folder;
+    const fs::path file = folder / "progress.db";
+    KeyValueStore::Open(file)->SetInt("lives", 3);
+    // Permission bits do not hold root back; the immutable flag does, where the file system has it.
+    const bool root = ::geteuid() == 0;
+    const std::string protect = "chattr +i '" + file.string() + "' 2>/dev/null";
+    if (root ? std::system(protect.c_str()) != 0 : ::chmod(file.c_str(), 0444) != 0)
+        GTEST_SKIP() << "cannot make a file read-only here";
+    struct Unprotect {
+        std::string command;
+        ~Unprotect() {
+            if (!command.empty())
+                [[maybe_unused]] int ignored = std::system(command.c_str());
+        }
+    } unprotect{root ? "chattr -i '" + file.string() + "'" : std::string()};
+    try {
+        KeyValueStore::Open(file);
+        ADD_FAILURE() << "opened a read-only save";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("is read-only"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos);
 }
 
 class EnvironmentVariable {

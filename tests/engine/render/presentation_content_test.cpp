@@ -1,4 +1,4 @@
-#include "engine/render/presentation_classes.h"
+#include "engine/engine_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/test_world.h"
+#include "support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 ClassRegistry& Classes() {
     static ClassRegistry registry = [] {
         ClassRegistry r;
-        RegisterPresentationClasses(r);
+        RegisterEngineClasses(r);
         return r;
     }();
     return registry;
@@ -26,22 +27,12 @@ ClassRegistry& Classes() {
 
 class PresentationContent : public ::testing::Test {
 protected:
-    PresentationContent()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-presentation-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "Resources");
-    }
-    ~PresentationContent() override { std::filesystem::remove_all(root); }
+    PresentationContent() { std::filesystem::create_directories(root / "Resources"); }
 
-    void Write(const std::string& relative, std::string_view text) {
-        const auto file = root / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const std::string& relative, std::string_view text) { folder.Write(relative, text); }
 
-    std::filesystem::path root;
+    siren::testing::TempFolder folder{"siren-presentation"};
+    const std::filesystem::path root = folder.Path();
     TestWorld world;
     ContentLibrary library{root, Classes()};
 };
@@ -62,7 +53,10 @@ TEST_F(PresentationContent, EveryClassLoadsItsFields) {
         {"class": "AudioSource", "fields": {"Clip": "Sounds/Siren", "Volume": 0.25, "Pitch": 2,
                                             "Loop": true, "PlayOnAwake": true}},
         {"class": "ParticleSystem", "fields": {"Loop": true, "Duration": 3, "BurstCount": 40,
-                                               "ScreenSpace": true, "PlayOnAwake": true}}
+                                               "ScreenSpace": true, "PlayOnAwake": true,
+           "EmissionRate": 12.5, "Lifetime": [0.5, 2], "Speed": [1, 3], "StartSize": 4,
+           "EndSize": 0, "StartColor": "#FFD700", "EndColor": "#FFD70000", "Gravity": [0, -9.8, 0],
+           "Shape": "Cone", "Radius": 0.5, "Angle": 15, "MaxParticles": 64, "Seed": 7}}
       ],
       "children": [
         {"name": "Camera", "transform": {"position": [0, 10, -10], "rotation": [45, 0, 0]},
@@ -114,6 +108,19 @@ TEST_F(PresentationContent, EveryClassLoadsItsFields) {
     EXPECT_EQ(particles->BurstCount, 40);
     EXPECT_TRUE(particles->ScreenSpace);
     EXPECT_TRUE(particles->IsPlaying());
+    EXPECT_EQ(particles->EmissionRate, 12.5f);
+    EXPECT_EQ(particles->Lifetime, Vector2(0.5f, 2));
+    EXPECT_EQ(particles->Speed, Vector2(1, 3));
+    EXPECT_EQ(particles->StartSize, 4);
+    EXPECT_EQ(particles->EndSize, 0);
+    EXPECT_EQ(particles->EndColor.a, 0);
+    EXPECT_EQ(particles->Gravity, Vector3(0, -9.8f, 0));
+    EXPECT_EQ(particles->Shape, ParticleShape::Cone);
+    EXPECT_EQ(particles->Radius, 0.5f);
+    EXPECT_EQ(particles->Angle, 15);
+    EXPECT_EQ(particles->MaxParticles, 64);
+    EXPECT_EQ(particles->Seed, 7u);
+    EXPECT_EQ(particles->Particles().size(), 40u) << "the burst of the play on awake";
 
     auto* camera = car.GetComponentInChildren<Camera>();
     ASSERT_NE(camera, nullptr);

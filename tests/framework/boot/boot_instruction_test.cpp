@@ -86,9 +86,11 @@ TEST_F(BootList, AFailureEndsTheWalkAndLaterStepsNeverRun) {
     struct Case {
         const char* name;
         std::function<Task()> fails;
+        const char* error = "no audio device";
     };
     const Case cases[] = {
         {"throws", []() -> Task { throw std::runtime_error("no audio device"); }},
+        {"throws what is not an exception", []() -> Task { throw 7; }, "unknown error"},
         {"task fails at once", [] { return Task::Failed("no audio device"); }},
         {"task fails later",
          [] { return Task::Run([] { throw std::runtime_error("no audio device"); }); }},
@@ -102,7 +104,7 @@ TEST_F(BootList, AFailureEndsTheWalkAndLaterStepsNeverRun) {
             RunInstructions({Ref<BootInstruction>(&bundle), Add("after bundle")}, nullptr);
         RunUntilDone(done);
         EXPECT_TRUE(done.IsFailed());
-        EXPECT_EQ(done.Error(), "no audio device") << "the bundle passes its member's error on";
+        EXPECT_EQ(done.Error(), c.error) << "the bundle passes its member's error on";
         EXPECT_THAT(log, ElementsAre("first", "failing"));
     }
 }

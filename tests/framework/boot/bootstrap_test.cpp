@@ -21,6 +21,7 @@
 #include "framework/services/game_states_provider.h"
 #include "framework/services/resource_provider.h"
 #include "framework/services/scene_loader.h"
+#include "support/temp_folder.h"
 
 namespace kelvo {
 namespace {
@@ -53,25 +54,20 @@ private:
 // The framework states as content, scenes built in code.
 class Startup : public ::testing::Test {
 protected:
-    Startup()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-bootstrap-" + std::to_string(::getpid()))),
-          library((Prepare(root), root), Classes()) {
+    Startup() : library((Prepare(folder), root), Classes()) {
         engine::ContentLibrary::SetCurrent(&library);
         world = std::make_unique<engine::testing::TestWorld>();
     }
     ~Startup() override {
         world.reset();
         engine::ContentLibrary::SetCurrent(nullptr);
-        std::filesystem::remove_all(root);
     }
-    static void Prepare(const std::filesystem::path& folder) {
-        std::filesystem::remove_all(folder);
-        const auto states = folder / "Resources/ScriptableObjects/GameStates";
-        std::filesystem::create_directories(states);
-        for (const char* name : {"BootState", "LoadSceneState", "EmptyState"})
-            std::ofstream(states / (std::string(name) + ".json"))
-                << R"({"class": ")" << name << R"("})";
+    static bool Prepare(const siren::testing::TempFolder& folder) {
+        for (const std::string name : {"BootState", "LoadSceneState", "EmptyState"}) {
+            folder.Write("Resources/ScriptableObjects/GameStates/" + name + ".json",
+                         R"({"class": ")" + name + R"("})");
+        }
+        return true;
     }
     static engine::ClassRegistry& Classes() {
         static engine::ClassRegistry registry = [] {
@@ -130,7 +126,8 @@ protected:
         Machine().OnStateSwitched.Add([this](AGameState& s) { switched.push_back(&s); });
     }
 
-    std::filesystem::path root;
+    siren::testing::TempFolder folder{"siren-bootstrap"};
+    const std::filesystem::path root = folder.Path();
     engine::ContentLibrary library;
     std::unique_ptr<engine::testing::TestWorld> world;
     std::vector<std::string> journal;

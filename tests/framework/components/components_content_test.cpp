@@ -18,6 +18,7 @@
 #include "framework/components/switch_button.h"
 #include "framework/framework_classes.h"
 #include "support/app_classes.h"
+#include "support/temp_folder.h"
 
 namespace kelvo {
 namespace {
@@ -47,10 +48,7 @@ constexpr std::string_view kPanel = R"({"object": {
 
 class ComponentContent : public ::testing::Test {
 protected:
-    ComponentContent()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-components-" + std::to_string(::getpid()))),
-          library((std::filesystem::remove_all(root), root), siren::testing::AppClasses()) {
+    ComponentContent() : library(folder.Path(), siren::testing::AppClasses()) {
         Write("Sprites/arrow.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
         Write("Resources/Sprites/Arrow.json",
               R"({"class": "Sprite", "fields": {"File": "Sprites/arrow.svg"}})");
@@ -58,13 +56,9 @@ protected:
               R"({"class": "Sprite", "fields": {"File": "Sprites/arrow.svg"}})");
         Write("Resources/Prefabs/Panel.json", kPanel);
     }
-    ~ComponentContent() override { std::filesystem::remove_all(root); }
-
-    void Write(const std::string& relative, std::string_view text) {
-        std::filesystem::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << text;
-    }
-    std::filesystem::path root;
+    void Write(const std::string& relative, std::string_view text) { folder.Write(relative, text); }
+    siren::testing::TempFolder folder{"siren-components"};
+    const std::filesystem::path root = folder.Path();
     engine::ContentLibrary library;
     engine::testing::TestWorld world;
     engine::ScriptedInput input;
@@ -90,6 +84,8 @@ TEST_F(ComponentContent, APanelTemplateLoadsIntoWorkingComponents) {
     for (int layer : {2, 3}) {
         auto& car = engine::GameObject::Create("Car");
         car.SetLayer(layer);
+        // Below a screen-space canvas the zone's world position is in screen pixels.
+        car.GetTransform().SetPosition(zone.GetTransform().Position());
         car.AddComponent<engine::BoxCollider>();
         world.RunFrames(1);
         engine::GameObject::Destroy(car);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/test_world.h"
+
 #include <string>
 #include <vector>
 
@@ -123,6 +125,32 @@ TEST_F(Container, AnEmptyInstanceIsAFirstRegistrationToo) {
     container.RemoveSingle<IAudio>();
     container.RegisterSingle<IAudio, Audio>();
     EXPECT_NE(container.Single<IAudio>(), nullptr);
+}
+
+// A scene component registered as an instance belongs to its scene: once it is destroyed, its
+// key reads as not registered (a raw pointer kept here would dangle).
+TEST_F(Container, ADestroyedSceneComponentIsNotRegisteredAnyMore) {
+    struct SceneService : engine::Component, IService {
+        void Remove() override { g_journal.push_back("Remove"); }
+    };
+    engine::testing::TestWorld world;
+    auto& object = engine::GameObject::Create("Loading screen");
+    container.RegisterSingle<SceneService>(&object.AddComponent<SceneService>());
+    world.RunFrames(1);
+    ASSERT_NE(container.Single<SceneService>(), nullptr);
+
+    engine::GameObject::Destroy(object);
+    EXPECT_NE(container.Single<SceneService>(), nullptr) << "destruction completes at frame end";
+    world.RunFrames(2);
+    EXPECT_EQ(container.Single<SceneService>(), nullptr);
+    EXPECT_FALSE(container.IsKey(KeyOf<SceneService>()));
+    EXPECT_EQ(container.Singletons().count(KeyOf<SceneService>()), 0u);
+    container.RemoveSingle<SceneService>();
+    EXPECT_TRUE(g_journal.empty()) << "no Remove() on a destroyed object";
+
+    auto& again = engine::GameObject::Create("Next loading screen").AddComponent<SceneService>();
+    container.RegisterSingle<SceneService>(&again);
+    EXPECT_EQ(container.Single<SceneService>(), &again) << "the key can be registered anew";
 }
 
 TEST_F(Container, KeysAreExactTypes) {

@@ -7,6 +7,7 @@
 #include "engine/test_world.h"
 #include "framework/injection/mono_dependency_injector.h"
 #include "framework/injection/mono_factory.h"
+#include "support/temp_folder.h"
 
 namespace kelvo {
 namespace {
@@ -62,10 +63,7 @@ TEST_F(Injector, InjectsItsListSkippingGoneAndInactiveEntriesUnlessAsked) {
 // Copies made by the factory are injected through their first active injector.
 class Factory : public Injector {
 protected:
-    Factory()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-factory-" + std::to_string(::getpid()))),
-          library((std::filesystem::remove_all(root), root), Classes()) {
+    Factory() : library(folder.Path(), Classes()) {
         Write("Resources/Prefabs/Patrol.json", R"({"object": {"name": "Patrol",
             "components": [{"class": "Worker", "id": "worker"}],
             "children": [{"name": "Wiring", "components": [
@@ -75,7 +73,6 @@ protected:
             "children": [{"name": "Wiring", "active": false, "components": [
               {"class": "MonoDependencyInjector", "fields": {"ObjectsToConstruct": [{"ref": "worker"}]}}]}]}})");
     }
-    ~Factory() override { std::filesystem::remove_all(root); }
     static engine::ClassRegistry& Classes() {
         static engine::ClassRegistry registry = [] {
             engine::ClassRegistry r;
@@ -85,15 +82,13 @@ protected:
         }();
         return registry;
     }
-    void Write(const std::string& relative, std::string_view text) {
-        std::filesystem::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative) << text;
-    }
+    void Write(const std::string& relative, std::string_view text) { folder.Write(relative, text); }
     engine::TemplateRef<Worker> Prefab(const char* path) {
         return engine::TemplateRef<Worker>(library.LoadTemplate(path));
     }
 
-    std::filesystem::path root;
+    siren::testing::TempFolder folder{"siren-factory"};
+    const std::filesystem::path root = folder.Path();
     engine::ContentLibrary library;
     MonoFactory factory{&container};
 };

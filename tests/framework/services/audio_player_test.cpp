@@ -96,18 +96,21 @@ TEST_F(Audio, AKindSoundsOnceAFrameHoweverOftenItIsAskedFor) {
     EXPECT_FALSE(audio.Play(Kind::Tips));
 }
 
-// The cleanup step runs with the routines, after Update: a kind asked for from Update every
-// frame is still counted in the next frame's Update, so it sounds every other frame.
-TEST_F(Audio, AKindAskedForFromUpdateEveryFrameSoundsEveryOtherFrame) {
+// The cleanup step runs with the routines, after Update; still, a kind asked for from Update
+// every frame sounds every frame, and twice in one frame only once.
+TEST_F(Audio, AKindAskedForFromUpdateEveryFrameSoundsEveryFrame) {
     struct Asker : engine::Component {
         IAudioPlayer* audio = nullptr;
         std::vector<bool> started;
-        void Update() override { started.push_back(static_cast<bool>(audio->Play(Kind::Tips))); }
+        void Update() override {
+            started.push_back(static_cast<bool>(audio->Play(Kind::Tips)));
+            EXPECT_FALSE(audio->Play(Kind::Tips)) << "a second time in the frame";
+        }
     };
     auto& asker = GameObject::Create("Asker").AddComponent<Asker>();
     asker.audio = &Player(4);
     world.RunFrames(6);
-    EXPECT_THAT(asker.started, ElementsAre(true, false, true, false, true, false));
+    EXPECT_THAT(asker.started, ElementsAre(true, true, true, true, true, true));
 }
 
 TEST_F(Audio, DifferentKindsInOneFrameEachGetASourceSetUpFromTheirDescription) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/test_world.h"
+#include "support/temp_folder.h"
 
 namespace kelvo {
 namespace {
@@ -16,10 +17,7 @@ class Marker : public engine::Component {};
 
 class Resources : public ::testing::Test {
 protected:
-    Resources()
-        : root(std::filesystem::temp_directory_path() /
-               ("siren-resources-" + std::to_string(::getpid()))),
-          library((std::filesystem::remove_all(root), root), Classes()) {
+    Resources() : library(folder.Path(), Classes()) {
         Write("Resources/States/A.json", R"({"class": "StateA"})");
         Write("Resources/States/B.json", R"({"class": "StateB"})");
         Write("Resources/Twice/A1.json", R"({"class": "StateA"})");
@@ -28,10 +26,7 @@ protected:
               R"({"object": {"name": "Mark", "components": [{"class": "Marker"}]}})");
         engine::ContentLibrary::SetCurrent(&library);
     }
-    ~Resources() override {
-        engine::ContentLibrary::SetCurrent(nullptr);
-        std::filesystem::remove_all(root);
-    }
+    ~Resources() override { engine::ContentLibrary::SetCurrent(nullptr); }
     static engine::ClassRegistry& Classes() {
         static engine::ClassRegistry registry = [] {
             engine::ClassRegistry r;
@@ -42,13 +37,11 @@ protected:
         }();
         return registry;
     }
-    void Write(const std::string& relative, std::string_view text) {
-        std::filesystem::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative) << text;
-    }
+    void Write(const std::string& relative, std::string_view text) { folder.Write(relative, text); }
 
     engine::testing::TestWorld world;
-    std::filesystem::path root;
+    siren::testing::TempFolder folder{"siren-resources"};
+    const std::filesystem::path root = folder.Path();
     engine::ContentLibrary library;
     ResourceProvider resources;
 };

@@ -2,7 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/test_world.h"
+#include "framework/boot/bootstrap_game.h"
+#include "framework/injection/mono_factory.h"
+#include "framework/services/audio_player.h"
 #include "framework/services/coroutine_runner.h"
+#include "framework/services/game_states_provider.h"
+#include "framework/services/joystick.h"
+#include "framework/services/object_pool_service.h"
+#include "framework/services/resource_provider.h"
+#include "framework/services/total_playtime_counter.h"
+#include "framework/services/world_ui_service.h"
+#include "framework/state_machine/game_state_machine.h"
 #include "framework/services/loading_screen.h"
 #include "framework/services/scene_loader.h"
 
@@ -93,6 +103,48 @@ TEST_F(Loads, StoppingTheRunnersRoutinesDropsTheAction) {
     world.RunFrames(3);
     EXPECT_FALSE(completed);
     EXPECT_EQ(engine::Scenes::ActiveScene().Name(), "Level1") << "the load itself still happens";
+}
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+// The container passes what is not registered as null; a service that cannot do without it
+// says so at construction, naming itself and the missing type.
+TEST(Services, ANullDependencyIsANamedErrorAtConstruction) {
+    TestWorld world;
+    DependencyContainer container;
+    ResourceProvider resources;
+    struct Case {
+        const char* expected;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"SceneLoader needs an ICoroutineRunner", [] { SceneLoader s(nullptr); }},
+        {"MonoFactory needs an IDependencyContainer", [] { MonoFactory f(nullptr); }},
+        {"ResourcesGameStatesProvider needs an IResourceProvider",
+         [] { ResourcesGameStatesProvider p(nullptr); }},
+        {"ObjectPoolService needs an IResourceProvider",
+         [&] { ObjectPoolService s(nullptr, &container); }},
+        {"ObjectPoolService needs an IDependencyContainer",
+         [&] { ObjectPoolService s(&resources, nullptr); }},
+        {"WorldUIService needs an IMonoFactory", [&] { WorldUIService s(nullptr, &resources); }},
+        {"AudioPlayer needs an ICoroutineRunner", [&] { AudioPlayer a(&resources, nullptr); }},
+        {"TotalPlaytimeCounter needs an ICoroutineRunner", [] { TotalPlaytimeCounter c(nullptr); }},
+        {"JoystickService needs an IResourceProvider", [] { JoystickService j(nullptr); }},
+        {"GameStateMachine needs an IDependencyContainer", [] { GameStateMachine m(nullptr, {}); }},
+        {"Game needs an IGameStateMachine", [&] { Game g(&container, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.make();
+            ADD_FAILURE() << c.expected << ": made without it";
+        } catch (const MissingDependencyError& e) {
+            EXPECT_THAT(e.what(), ::testing::StartsWith(c.expected));
+        }
+    }
 }
 
 }  // namespace

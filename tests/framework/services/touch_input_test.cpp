@@ -235,3 +235,39 @@ TEST(TouchInput, ATapWithoutAMainCameraIsAnErrorAndStillEndsThePress) {
 
 }  // namespace
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+// A finger that becomes the pointer while exactly one other finger stays on the screen makes
+// two touches: a pinch, not a drag, so its press is ignored. With two others (three touches)
+// it is a press again.
+TEST(TouchInput, APressWithExactlyTwoTouchesOnTheScreenIsIgnoredWithThreeItCounts) {
+    struct Case {
+        int fingersLeft;
+        bool pressed;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(std::to_string(c.fingersLeft + 1) + " touches");
+        City city;
+        engine::InputSystem& input = engine::Input::Current();
+        input.QueueTouchDown(100, city.centre);  // the pointer, lifted below
+        for (int i = 0; i < c.fingersLeft; ++i)
+            input.QueueTouchDown(i, {100.0f + 50 * i, 100});
+        city.world.RunFrames(1);
+        input.QueueTouchUp(100, city.centre);
+        city.world.RunFrames(1);
+        ASSERT_FALSE(city.touch->MousePressed());
+
+        input.QueueTouchDown(200, city.centre);
+        city.world.RunFrames(1);
+        ASSERT_EQ(engine::Input::TouchCount(), c.fingersLeft + 1);
+        EXPECT_EQ(city.touch->MousePressed(), c.pressed);
+        input.QueueTouchMove(200, city.centre + Vector2(40, 0));
+        city.world.RunFrames(1);
+        EXPECT_EQ(city.touch->TotalMouseDelta().x > 0, c.pressed) << "a drag only when pressed";
+    }
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -19,6 +19,7 @@
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
 #include "support/app_classes.h"
+#include "support/temp_folder.h"
 
 namespace kelvo {
 namespace {
@@ -45,29 +46,11 @@ const engine::ClassRegistry& Classes() {
     return registry;
 }
 
-// A content folder written for the test, read through the container as the level does.
-class ContentFolder {
-public:
-    explicit ContentFolder(const std::string& name)
-        : _root(std::filesystem::temp_directory_path() /
-                (name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(_root);
-    }
-    ~ContentFolder() { std::filesystem::remove_all(_root); }
-    void Write(const std::string& relative, std::string_view text) const {
-        std::filesystem::create_directories((_root / relative).parent_path());
-        std::ofstream(_root / relative) << text;
-    }
-    const std::filesystem::path& Root() const { return _root; }
-
-private:
-    std::filesystem::path _root;
-};
-
 // The canvas's reference is half the 1080 x 1920 screen: a scale factor of 2.
 class WorldUi : public ::testing::Test {
 protected:
-    WorldUi() : folder(Written()), library(folder.Root(), Classes()) {
+    // A content folder written for the test, read through the container as the level does.
+    WorldUi() : library(Written(folder), Classes()) {
         engine::ContentLibrary::SetCurrent(&library);
         GameObject& eye = GameObject::Create("Camera");
         eye.GetTransform().SetPosition({0, 0, -10});
@@ -80,8 +63,7 @@ protected:
     }
     ~WorldUi() override { engine::ContentLibrary::SetCurrent(nullptr); }
 
-    static ContentFolder Written() {
-        ContentFolder f("siren-world-ui");
+    static const std::filesystem::path& Written(const siren::testing::TempFolder& f) {
         f.Write("Resources/WorldUICanvas.json", R"({"object": {"name": "WorldUICanvas",
             "components": [{"class": "Canvas", "fields": {"ReferenceResolution": [540, 960]}}]}})");
         f.Write("Resources/Prefabs/Plain.json", R"({"object": {"name": "Plain", "components": [
@@ -100,7 +82,7 @@ protected:
             {"class": "WorldUISpawner", "id": "spawner", "fields": {"Prefab": "Prefabs/Plain", "Order": 3}},
             {"class": "MonoDependencyInjector", "fields": {"ObjectsToConstruct": [{"ref": "spawner"}]}}
             ]}})");
-        return f;
+        return f.Path();
     }
 
     template <typename T>
@@ -121,7 +103,7 @@ protected:
     }
 
     engine::testing::TestWorld world;
-    ContentFolder folder;
+    siren::testing::TempFolder folder{"siren-world-ui"};
     engine::ContentLibrary library;
     engine::Camera* camera;
     ResourceProvider resources;
@@ -139,7 +121,8 @@ TEST(WorldUiCanvas, TheShippedCanvasGetsEightLayersInOrderCoveringIt) {
     engine::ContentLibrary library(SIREN_ASSETS_DIR, Classes());
     engine::ContentLibrary::SetCurrent(&library);
     ResourceProvider resources;
-    MonoFactory factory(nullptr);
+    DependencyContainer container;
+    MonoFactory factory(&container);
     WorldUIService service(&factory, &resources);
     const GameObject& canvas = service.Canvas().GetGameObject();
     EXPECT_EQ(canvas.Name(), "WorldUICanvas");
@@ -289,6 +272,20 @@ TEST_F(WorldUi, ShowAndHideAnimateTheScaleAndAHideCutShortNeverDeactivates) {
     ui.ShowInstantly();
     EXPECT_TRUE(ui.GetGameObject().ActiveSelf());
     EXPECT_EQ(t.LocalScale(), Vector3::One());
+}
+
+TEST_F(WorldUi, ShowStopsOnlyTheScaleTweenAndAMoveStartedBeforeGoesOn) {
+    WorldUI& ui = service->CreateWorldUI(Prefab<WorldUI>("Prefabs/Plain"), nullptr, 1);
+    world.RunFrames(1);
+    engine::Transform& t = ui.GetTransform();
+    t.SetLocalPosition({0, 0, 0});
+    engine::Tweens::MoveLocal(t, {100, 0, 0}, 0.2f).SetEase(engine::Ease::Linear);
+    engine::Tweens::Scale(t, {3, 3, 3}, 1.0f);
+    world.RunFrames(1);
+    ui.Show();
+    world.Advance(0.5);
+    EXPECT_EQ(t.LocalPosition(), Vector3(100, 0, 0)) << "the move went on to its end";
+    EXPECT_EQ(t.LocalScale(), Vector3::One()) << "the earlier scale tween was stopped";
 }
 
 class Indicator : public WorldUi {

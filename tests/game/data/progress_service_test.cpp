@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "game/data/data_classes.h"
 #include "game/data/extra_mission_data.h"
 #include "support/app_classes.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -449,6 +452,16 @@ TEST_F(Progress, LevelNumbersBelowOneAreReportedAndReadAsOne) {
     EXPECT_EQ(store->GetInt("1DistrictUnlocked_3"), 1);
 }
 
+TEST_F(Progress, ExperiencePastTheIntRangeStaysAtItsTop) {
+    ProgressService p(nullptr, *store);
+    p.IncreasePlayerExp(std::numeric_limits<int>::max() - 5);
+    p.IncreasePlayerExp(10);
+    EXPECT_EQ(p.PlayerExp(), std::numeric_limits<int>::max());
+    p.IncreasePlayerExp(std::numeric_limits<int>::max());
+    EXPECT_EQ(p.PlayerExp(), std::numeric_limits<int>::max());
+    EXPECT_EQ(store->GetInt("PlayerExp"), std::numeric_limits<int>::max());
+}
+
 TEST_F(Progress, WithoutALevelTableNoLevelIsGained) {
     ProgressService p(nullptr, *store);
     p.IncreasePlayerExp(10000);
@@ -465,10 +478,8 @@ TEST_F(Progress, WithoutALevelTableNoLevelIsGained) {
 
 // What the service writes is on disk at once: a store opened afresh reads it all.
 TEST_F(Progress, ProgressOutlivesTheStoreOnDisk) {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "siren-progress-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::filesystem::path file = std::filesystem::path(folder) / "progress.db";
+    const siren::testing::TempFolder folder("siren-progress");
+    const std::filesystem::path file = folder / "progress.db";
     {
         auto disk = engine::KeyValueStore::Open(file);
         ProgressService p(&data, *disk);
@@ -485,7 +496,6 @@ TEST_F(Progress, ProgressOutlivesTheStoreOnDisk) {
         EXPECT_EQ(p.PlayerLevel(), 2);
         EXPECT_TRUE(p.GetDistrictUnlocked(2));
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/data/data_classes.h"
 #include "game/data/game_constants.h"
 #include "support/app_classes.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -223,6 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"criminal_reward_not_amount",
                    {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
                     "field MoneyReward: ", "12 coins"}},
+        // NaN and Infinity are saved texts, never rewards: NaN money would stay NaN.
+        BrokenCase{"criminal_reward_nan",
+                   {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
+                    "field MoneyReward: 'NaN' is not an amount content may give: it must be finite"}},
+        BrokenCase{"criminal_reward_infinity",
+                   {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
+                    "field MoneyReward: 'Infinity' is not an amount content may give"}},
         BrokenCase{"criminal_next_missing",
                    {"Resources/ScriptableObjects/CriminalsData/Broken.json:5: ",
                     "field NextCriminalData: ", "ScriptableObjects/CriminalsData/Nobody"}},
@@ -252,11 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StaticDataProvider, MissingAssetsLoadAsEmpty) {
     engine::testing::TestWorld world;
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("siren-static-" + std::to_string(::getpid()));
+    const siren::testing::TempFolder root("siren-static");
     std::filesystem::create_directories(root / "Resources");
     {
-        ContentFolder content(root);
+        ContentFolder content(root.Path());
         StaticDataProvider data(&content.resources);
         EXPECT_EQ(data.HouseDefaultMaterial(), nullptr);
         EXPECT_EQ(data.MissionTypeConfig(), nullptr);
@@ -265,7 +272,6 @@ TEST(StaticDataProvider, MissingAssetsLoadAsEmpty) {
         EXPECT_TRUE(data.GameEventDataList().empty());
         EXPECT_TRUE(data.ExtraMissionDataList().empty());
     }
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

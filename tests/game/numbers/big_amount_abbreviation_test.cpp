@@ -53,38 +53,36 @@ TEST(BigAmountAbbreviation, ShowsThreeDigitsAndTheSuffixOfItsThousands) {
     }
 }
 
-TEST(BigAmountAbbreviation, RoundsToNearestWithTiesToEvenAndKeepsTheSuffixOnACarry) {
+// The digits round as the runtime's general format does: the double first to 15 significant
+// digits, then to 3, halves away from zero.
+TEST(BigAmountAbbreviation, RoundsTo15DigitsThenTo3WithHalvesAwayFromZero) {
     const Case cases[] = {
+        {1.005, 3, "1.01K"},  // the double is just below 1.005; at 15 digits it is 1.005
+        {1.125, 3, "1.13K"},  // an exact half
+        {2.675, 0, "2.68"},   // the double is just below 2.675
+        {9.995, 3, "10K"},
+        {1.375, 3, "1.38K"},
+        {1.125, 2, "113"},
+        {1.375, 1, "13.8"},
+        {1.1249999999999998, 3, "1.13K"},
+        {1.1249999999999, 3, "1.12K"},  // below the half at 15 digits too
+        {1.055, 0, "1.06"},
+        {1.075, 3, "1.08K"},
+        {1.145, 6, "1.15M"},
+        {1.165, 1, "11.7"},
+        {1.055, 5, "106K"},
+        {1.165, 5, "117K"},
+        {1.125, -1, "0.113"},
+        {1.005, -2, "0.0101"},
         // A carry to 1000 is written in exponent form, under the suffix it came from.
         {9.996, 5, "1E+03K"},
+        {9.995, 5, "1E+03K"},
         {9.996, 2, "1E+03"},
         {9.9951, 32, "1E+03Af"},
         {9.996, 0, "10"},
         {9.996, 1, "100"},
         {9.994, 5, "999K"},
-        // Exact halves (1.125 and 1.375 are exact doubles) go to the even digit.
-        {1.125, 3, "1.12K"},
-        {1.375, 3, "1.38K"},
-        {1.125, 2, "112"},
-        {1.375, 1, "13.8"},
-        // Just off a half goes the way of the exact value.
-        {1.1250000000000002, 3, "1.13K"},
-        {1.1249999999999998, 3, "1.12K"},
-        // Times 100 these round onto a half; the exact values lie below (1.055, 1.075) or
-        // above it (1.145, 1.165).
-        {1.055, 0, "1.05"},
-        {1.075, 3, "1.07K"},
-        {1.145, 6, "1.15M"},
-        {1.165, 1, "11.7"},
-        {1.005, 0, "1"},  // the double is just below 1.005
-        {1.0050000000000001, 0, "1.01"},
-        // The digits are those of the double v = m × 10^(e mod 3), which may land on a half the
-        // mantissa was not on: 1.055 × 100 is exactly 105.5, 1.075 × 10 is 10.75, 1.165 × 100
-        // is 116.5 (even: 116).
-        {1.055, 5, "106K"},
-        {1.075, 4, "10.8K"},
-        {1.165, 5, "116K"},
-        {1.125, -1, "0.113"},  // 1.125 / 10 is just above 0.1125
+        {9.9949999999999, 5, "999K"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Show(c.mantissa, c.exponent), c.text) << c.mantissa << "e" << c.exponent;
@@ -128,12 +126,22 @@ TEST(BigAmountAbbreviation, SpecialAmountsShowTheirNames) {
     EXPECT_EQ(BigAmountAbbreviation::GetRepresentation(-BigAmount::Infinity()), "-Infinity");
 }
 
-// The C library's "%.3G" is the same general format at three significant digits, rounded from
-// the exact double with ties to even; it checks digits, decimal point and exponent form.
+// The same rule by other means: the C library writes the 15 digits (exact rounding), the 4th
+// digit of the text decides the 3rd with halves up, and "%.3G" writes the 3 digits in the
+// general format (exact for them, so its own rounding plays no part).
 std::string Reference(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3G", value);
-    return text;
+    char fifteen[64];
+    std::snprintf(fifteen, sizeof fifteen, "%.14e", value);  // d.dddddddddddddde±XX
+    const std::string text(fifteen);
+    const int exponent = std::atoi(text.c_str() + text.find('e') + 1);
+    int three = (text[0] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+    if (text[4] >= '5')
+        ++three;
+    char rounded[64];
+    std::snprintf(rounded, sizeof rounded, "%de%d", three, exponent - 2);
+    char out[64];
+    std::snprintf(out, sizeof out, "%.3G", std::strtod(rounded, nullptr));
+    return out;
 }
 
 TEST(BigAmountAbbreviation, AgreesWithTheGeneralFormatOnRandomAmounts) {

@@ -430,6 +430,9 @@ TEST(BigAmount, ReadsStoredText) {
         {"1E+99999999999999999999", BigAmount::Infinity()},
         {"-1E+99999999999999999999", -BigAmount::Infinity()},
         {"1E-99999999999999999999", BigAmount::Zero()},
+        // 2^63 wraps to -2^63 while it is read, which has no negation.
+        {"1E-9223372036854775808", BigAmount::Zero()},
+        {"1E+9223372036854775808", BigAmount::Infinity()},
         // Rounds up to the next power of ten.
         {"9.99999999999999999999", Parts(1, 1)},
         {"0.1000000000000000000000000000000000000000000000000000000000000000000000000001",
@@ -563,6 +566,24 @@ TEST(BigAmount, StoredTextRoundTripsAMillionAmounts) {
         const BigAmount back = BigAmount::FromText(text);
         ASSERT_EQ(back.Mantissa(), amount.Mantissa()) << text;
         ASSERT_EQ(back.Exponent(), amount.Exponent()) << text;
+    }
+}
+
+// Saved texts may be NaN or infinite; amounts written in content may not. Long texts are cut.
+TEST(BigAmountContentText, OnlyFiniteAmountsAndLongTextsAreCutInTheMessage) {
+    EXPECT_EQ(BigAmount::FromContentText("250"), BigAmount::FromText("250"));
+    EXPECT_EQ(BigAmount::FromContentText("1.5e30"), BigAmount::FromText("1.5e30"));
+    for (const char* text : {"NaN", "Infinity", "-Infinity", "1E+9223372036854775808"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NO_THROW(BigAmount::FromText(text)) << "a legitimate saved text";
+        EXPECT_THROW(BigAmount::FromContentText(text), std::invalid_argument);
+    }
+    try {
+        BigAmount::FromContentText(std::string(1000, '7') + "x");
+        ADD_FAILURE() << "read";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Invalid argument: " + std::string(57, '7') + "... (1001 characters)");
     }
 }
 

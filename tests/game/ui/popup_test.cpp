@@ -191,8 +191,12 @@ TEST_F(Popups, CloseAllPopupsClosesEveryOpenOneAndSkipsThoseDestroyedWithoutNoti
         audio.plays.clear();
         factory->CloseAllPopups();
         EXPECT_EQ(audio.plays[kelvo::AudioDataType::OpenClosePopup], c.closeSounds);
-        if (c.closedInstantly < 0)
+        // A popup destroyed without notice stays listed, as an empty entry.
+        if (c.closedInstantly < 0) {
             EXPECT_THAT(Listed(), ::testing::IsEmpty());
+        } else {
+            EXPECT_THAT(Listed(), ::testing::ElementsAre(nullptr));
+        }
         world.Advance(0.3);
         for (const engine::Ref<Popup>& p : made)
             EXPECT_FALSE(p);
@@ -222,13 +226,14 @@ TEST_F(Popups, AClosingPopupTakesNoMorePresses) {
             popup.CloseInstantly();
         else
             popup.Close();
+        EXPECT_FALSE(popup.IsOpen());
+        // Released in the next frame, before the end of the frame destroys it.
         input.Release(kAction);
         world.RunFrames(1);
         Tap(kAction);
         Tap(kClose);
         EXPECT_EQ(actions, 1);
         EXPECT_EQ(closes, c.instantly ? 0 : 1);
-        EXPECT_FALSE(popup.IsOpen());
         world.Advance(0.3);
     }
 }

@@ -1,4 +1,4 @@
-#include "framework/state_machine/framework_states.h"
+#include "framework/boot/framework_states.h"
 
 #include <stdexcept>
 

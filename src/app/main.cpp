@@ -15,9 +15,10 @@
 #include "engine/prefs/key_value_store.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
-#include "game/data/data_classes.h"
 #include "game/data/level_count.h"
 #include "game/data/static_data_provider.h"
+#include "game/game_checks.h"
+#include "game/game_classes.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr std::int64_t kDefaultFrames = 910;
 constexpr const char* kFirstScene = "Boot";
 
 int Validate(engine::ContentLibrary& library) {
-    std::vector<std::string> errors = library.ValidateAll();
+    std::vector<std::string> errors = library.ValidateAll(game::CheckContentTree);
     // Every file reads; now the tables the static data checks as a whole. With a broken file
     // the provider would only stop at that file again.
     if (errors.empty()) {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         }
         engine::RegisterEngineClasses(engine::ClassRegistry::Global());
         kelvo::RegisterFrameworkClasses(engine::ClassRegistry::Global());
-        game::RegisterGameDataClasses(engine::ClassRegistry::Global());
+        game::RegisterGameClasses(engine::ClassRegistry::Global());
         game::ReadLevelCountFromProgress();
         // The library outlives the engine: objects going away at the end may still read assets.
         engine::ContentLibrary library(assets);

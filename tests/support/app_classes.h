@@ -3,7 +3,7 @@
 #include "engine/content/class_registry.h"
 #include "engine/engine_classes.h"
 #include "framework/framework_classes.h"
-#include "game/data/data_classes.h"
+#include "game/game_classes.h"
 
 namespace siren::testing {
 
@@ -11,7 +11,7 @@ namespace siren::testing {
 inline void RegisterAppClasses(engine::ClassRegistry& registry) {
     engine::RegisterEngineClasses(registry);
     kelvo::RegisterFrameworkClasses(registry);
-    game::RegisterGameDataClasses(registry);
+    game::RegisterGameClasses(registry);
 }
 
 // The app's classes, as the shipped content is read.

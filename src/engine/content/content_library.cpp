@@ -614,12 +614,17 @@ void ContentLibrary::RegisterScenes(SceneManager& scenes) {
     }
 }
 
-std::vector<std::string> ContentLibrary::ValidateAll() {
+std::vector<std::string> ContentLibrary::ValidateAll(const TreeCheck& check) {
     std::vector<std::string> errors;
-    auto tryBuild = [](const ObjectTree& tree) {
+    auto tryBuild = [&](const ObjectTree& tree, const std::string& file) {
         SceneManager::ConstructionScope scope(SceneManager::Current());
         scope.Abandon();
-        for (GameObject* root : tree.Build(nullptr))
+        const std::vector<GameObject*> roots = tree.Build(nullptr);
+        if (check) {
+            for (const std::string& problem : check(roots))
+                errors.push_back(file + ": " + problem);
+        }
+        for (GameObject* root : roots)
             GameObject::Destroy(*root);
     };
     const std::filesystem::path resources = _root / "Resources";
@@ -636,7 +641,7 @@ std::vector<std::string> ContentLibrary::ValidateAll() {
                     LoadAsset(path);
                     break;
                 case FileKind::Template:
-                    tryBuild(LoadTemplate(path)->Tree());
+                    tryBuild(LoadTemplate(path)->Tree(), Relative(file));
                     break;
                 default:
                     throw ContentError(Relative(file) +
@@ -649,7 +654,7 @@ std::vector<std::string> ContentLibrary::ValidateAll() {
     }
     for (const std::string& name : SceneNames()) {
         try {
-            tryBuild(LoadScene(name));
+            tryBuild(LoadScene(name), Relative(_root / "Scenes" / (name + ".json")));
         } catch (const ContentError& e) {
             errors.emplace_back(e.what());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -60,10 +61,15 @@ public:
     // Lets the scene manager load every scene file by name.
     void RegisterScenes(SceneManager& scenes);
 
-    // Reads every file and tries a copy of every template and scene without waking anything.
-    // Returns one message per broken file, in path order; empty when all is well. Needs a
-    // running engine.
-    std::vector<std::string> ValidateAll();
+    // Looks over the objects of one freshly built template or scene, before anything of it
+    // wakes, for faults that no single field shows (links between objects, say). Returns one
+    // message per fault, each naming the object; the file is put in front.
+    using TreeCheck = std::function<std::vector<std::string>(const std::vector<GameObject*>& roots)>;
+
+    // Reads every file and tries a copy of every template and scene without waking anything,
+    // running `check` on each copy that builds. Returns one message per broken file and per
+    // fault the check finds, in path order; empty when all is well. Needs a running engine.
+    std::vector<std::string> ValidateAll(const TreeCheck& check = {});
 
     // A file the content names by its path under the content folder ("Sprites/Coin.svg"):
     // where it is. Throws ContentError when the path leaves the folder or no file is there.

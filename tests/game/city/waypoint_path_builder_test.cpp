@@ -1,0 +1,245 @@
+#include "game/city/waypoint_path_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/test_world.h"
+#include "game/city/waypoint.h"
+
+namespace game {
+namespace {
+
+using Route = std::vector<Waypoint*>;
+
+Route Plain(const std::vector<engine::Ref<Waypoint>>& route) {
+    Route out;
+    for (const auto& w : route)
+        out.push_back(w.Get());
+    return out;
+}
+
+std::string Names(const Route& route) {
+    std::string out;
+    for (const Waypoint* w : route)
+        out += (out.empty() ? "" : ",") + (w ? w->GetGameObject().Name() : std::string("-"));
+    return out;
+}
+
+// The search as first written down, queueing a waypoint again for every link that meets it
+// before it is numbered. Exponential in the number of shortest routes, and loops for ever on
+// some one-way links: only for small graphs with mutual links, to hold the fast search to.
+class LiteralSearch {
+public:
+    void Fill(Waypoint* start) {
+        _checked.clear();
+        std::deque<Waypoint*> queue{start};
+        int i = 0;
+        while (!queue.empty()) {
+            Waypoint* h = queue.front();
+            for (const auto& link : h->Links) {
+                if (!_checked.contains(link.Get()))
+                    queue.push_back(link.Get());
+            }
+            if (!_checked.contains(h))
+                _checked[h] = i;
+            queue.pop_front();
+            ++i;
+        }
+    }
+
+    Route WalkBack(Waypoint* finish) const {
+        if (!_checked.contains(finish))
+            return {};
+        Route route{finish};
+        while (_checked.at(route.back()) > 0) {
+            Waypoint* best = nullptr;
+            for (const auto& link : route.back()->Links) {
+                if (!best || _checked.at(link.Get()) < _checked.at(best))
+                    best = link.Get();
+            }
+            route.push_back(best);
+        }
+        return {route.rbegin(), route.rend()};
+    }
+
+private:
+    std::map<Waypoint*, int> _checked;
+};
+
+class RouteSearch : public ::testing::Test {
+protected:
+    Waypoint* Make(const std::string& name) {
+        return &engine::GameObject::Create(name).AddComponent<Waypoint>();
+    }
+    static void Link(Waypoint* a, Waypoint* b) {
+        a->Links.emplace_back(b);
+        b->Links.emplace_back(a);
+    }
+    Route Find(Waypoint* start, Waypoint* finish) {
+        return Plain(builder.FindPath(start, finish));
+    }
+
+    engine::testing::TestWorld world;
+    WaypointPathBuilder builder;
+};
+
+TEST_F(RouteSearch, FewestHopsAndTheEarliestReachedNeighbourOnTheWayBack) {
+    // A chain A-B-C-D closed by a link A-D.
+    Waypoint* a = Make("A");
+    Waypoint* b = Make("B");
+    Waypoint* c = Make("C");
+    Waypoint* d = Make("D");
+    Waypoint* lone = Make("Lone");
+    Link(a, b);
+    Link(b, c);
+    Link(c, d);
+    Link(a, d);
+    struct Case {
+        const char* what;
+        Waypoint* start;
+        Waypoint* finish;
+        std::vector<Waypoint*> bLinks;  // the order B tries its neighbours in
+        Route route;
+    };
+    const Case cases[] = {
+        {"the closing link is one hop", a, d, {a, c}, {a, d}},
+        {"B reaches A first", b, d, {a, c}, {b, a, d}},
+        {"B reaches C first", b, d, {c, a}, {b, c, d}},
+        {"D reached C before A", d, b, {a, c}, {d, c, b}},
+        {"start is the finish", c, c, {a, c}, {c}},
+        {"a waypoint without links is its own route", lone, lone, {a, c}, {lone}},
+        {"unreachable", a, lone, {a, c}, {}},
+        {"from a waypoint without links", lone, a, {a, c}, {}},
+        {"no finish", a, nullptr, {a, c}, {}},
+        {"no start", nullptr, a, {a, c}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        b->Links.assign(k.bLinks.begin(), k.bLinks.end());
+        EXPECT_EQ(Names(Find(k.start, k.finish)), Names(k.route));
+    }
+}
+
+TEST_F(RouteSearch, BrokenLinksGiveNoRouteInsteadOfLooping) {
+    Waypoint* s = Make("S");
+    Waypoint* a = Make("A");
+    Waypoint* f = Make("F");
+    Waypoint* g = Make("G");
+    Link(s, a);
+    struct Case {
+        const char* what;
+        std::vector<Waypoint*> aLinks, fLinks, gLinks;
+        Route route;
+    };
+    const Case cases[] = {
+        // A lists F, F does not list A: walking back, F has no neighbour nearer the start.
+        {"a one-way link into a waypoint without links", {s, f}, {}, {}, {}},
+        // F and G only know each other, each numbered after the other's...
+        {"a one-way link into a pair", {s, f}, {g}, {f}, {}},
+        {"an empty link is skipped", {nullptr, s, f}, {a}, {}, {s, a, f}},
+        // ...while a one-way link out of the finish is never needed on the way back.
+        {"a one-way link out of the finish", {s, f}, {a, g}, {}, {s, a, f}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        a->Links.assign(k.aLinks.begin(), k.aLinks.end());
+        f->Links.assign(k.fLinks.begin(), k.fLinks.end());
+        g->Links.assign(k.gLinks.begin(), k.gLinks.end());
+        EXPECT_EQ(Names(Find(s, f)), Names(k.route));
+    }
+}
+
+TEST_F(RouteSearch, DrivesAroundADestroyedWaypoint) {
+    // S-B-F is the short way, S-C-D-F the long one.
+    Waypoint* s = Make("S");
+    Waypoint* b = Make("B");
+    Waypoint* c = Make("C");
+    Waypoint* d = Make("D");
+    Waypoint* f = Make("F");
+    Link(s, b);
+    Link(b, f);
+    Link(s, c);
+    Link(c, d);
+    Link(d, f);
+    EXPECT_EQ(Names(Find(s, f)), "S,B,F");
+    engine::GameObject::Destroy(b->GetGameObject());
+    world.RunFrames(1);
+    EXPECT_EQ(Names(Find(s, f)), "S,C,D,F");
+    EXPECT_EQ(Names(Find(f, s)), "F,D,C,S");
+}
+
+TEST_F(RouteSearch, MatchesTheLiteralSearchOnRandomGraphs) {
+    // Graphs of up to 9 waypoints with mutual links in random order, now and then a link to
+    // itself or a link listed twice, often in several pieces.
+    constexpr int kMaxWaypoints = 9;
+    std::vector<Waypoint*> pool;
+    for (int i = 0; i < kMaxWaypoints; ++i)
+        pool.push_back(Make("W" + std::to_string(i)));
+    std::mt19937 random(20261224);
+    LiteralSearch literal;
+    for (int graph = 0; graph < 3000; ++graph) {
+        const int n = std::uniform_int_distribution<int>(1, kMaxWaypoints)(random);
+        const double density = std::uniform_real_distribution<double>(0.1, 0.7)(random);
+        std::bernoulli_distribution linked(density), rare(0.03);
+        for (Waypoint* w : pool)
+            w->Links.clear();
+        for (int i = 0; i < n; ++i) {
+            if (rare(random))
+                pool[i]->Links.emplace_back(pool[i]);
+            for (int j = i + 1; j < n; ++j) {
+                if (linked(random)) {
+                    Link(pool[i], pool[j]);
+                    if (rare(random))
+                        Link(pool[i], pool[j]);
+                }
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            std::shuffle(pool[i]->Links.begin(), pool[i]->Links.end(), random);
+        for (int start = 0; start < n; ++start) {
+            literal.Fill(pool[start]);
+            for (int finish = 0; finish < n; ++finish) {
+                SCOPED_TRACE(::testing::Message() << "graph " << graph << " from W" << start
+                                                  << " to W" << finish);
+                ASSERT_EQ(Names(Find(pool[start], pool[finish])),
+                          Names(literal.WalkBack(pool[finish])));
+            }
+        }
+    }
+}
+
+TEST_F(RouteSearch, MatchesTheLiteralSearchOnAStreetGrid) {
+    // Every street crossing has equally short routes by the hundred; the links' order decides.
+    constexpr int kSide = 6;
+    std::vector<Waypoint*> grid;
+    for (int i = 0; i < kSide * kSide; ++i)
+        grid.push_back(Make("X" + std::to_string(i % kSide) + "Y" + std::to_string(i / kSide)));
+    std::mt19937 random(7);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            if (x + 1 < kSide)
+                Link(grid[y * kSide + x], grid[y * kSide + x + 1]);
+            if (y + 1 < kSide)
+                Link(grid[y * kSide + x], grid[(y + 1) * kSide + x]);
+        }
+    }
+    for (Waypoint* w : grid)
+        std::shuffle(w->Links.begin(), w->Links.end(), random);
+    LiteralSearch literal;
+    for (int start : {0, kSide * kSide - 1, kSide * (kSide / 2) + kSide / 2}) {
+        literal.Fill(grid[start]);
+        for (Waypoint* finish : grid) {
+            SCOPED_TRACE(grid[start]->GetGameObject().Name() + " to " +
+                         finish->GetGameObject().Name());
+            ASSERT_EQ(Names(Find(grid[start], finish)), Names(literal.WalkBack(finish)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game

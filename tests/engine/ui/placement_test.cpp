@@ -105,6 +105,18 @@ TEST(UiPlacement, TweeningTheLocalPositionMovesTheElementAndItsChildren) {
     stage.world.Advance(1.0);
     ExpectNear(sign.AnchoredPosition(), {0, 100});
     ExpectNear(PivotOnScreen(child), start + Vector2{0, 200});
+
+    // Money flying to a counter on another canvas, under a parent of its own: a world move to
+    // the counter's position ends with the pivots on the same pixel.
+    Canvas& hud = MakeCanvas(1, "Hud");
+    RectTransform& bar = MakeRect(hud.GetGameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10},
+                                  {0, 120}, "Bar");
+    RectTransform& counter = MakeRect(bar.GetGameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f},
+                                      {-40, 0}, {64, 64}, "Counter");
+    Tweens::Move(child.GetTransform(), counter.GetTransform().Position(), 0.75f);
+    stage.world.Advance(1.0);
+    ExpectNear(PivotOnScreen(child), PivotOnScreen(counter), 1e-2f);
+    ExpectNear(PivotOnScreen(counter), {2160 - 80, 3840 - 20 - 120}, 1e-2f);
 }
 
 TEST(UiPlacement, TheCanvasSitsOnTheScreenWhereverItHangs) {

@@ -42,8 +42,9 @@ test: build
 bench:
 	@bash tools/deps.sh bench
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target siren_bench big_amount_bench_values
+	@cmake --build build-bench -j $(JOBS) --target siren_bench big_amount_bench_values route_search_bench
 	build-bench/bench/siren_bench $(BENCH_ARGS)
+	build-bench/bench/route_search_bench $(BENCH_ARGS)
 ifneq ($(PEERS),0)
 	@bash bench/peers/run.sh build-bench
 endif

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/container/dependency_container.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
 #include "framework/services/world_ui_service.h"
@@ -29,7 +30,8 @@ void BM_FrameFollowingWorldUIElements(benchmark::State& state) {
     {
         Engine engine;
         kelvo::ResourceProvider resources;
-        kelvo::MonoFactory factory(nullptr);
+        kelvo::DependencyContainer container;
+        kelvo::MonoFactory factory(&container);
         kelvo::WorldUIService service(&factory, &resources);
         GameObject& eye = GameObject::Create("Camera");
         eye.GetTransform().SetPosition({0, 40, -60});

@@ -13,6 +13,7 @@ packages=(
 )
 # Only `make bench` needs these: its side-by-side comparisons with peer libraries.
 bench_packages=(
+  libboost-graph-dev
 )
 
 bench=0

@@ -9,12 +9,6 @@ std::vector<std::uint32_t>& FreeSlots() {
 std::size_t g_live = 0;
 }  // namespace
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-    // Slot 0 stays unused so that a zero handle never resolves.
-    static std::vector<Slot> slots(1);
-    return slots;
-}
-
 ObjectHandle ObjectRegistry::Register(Object* object) {
     auto& slots = Slots();
     auto& free = FreeSlots();

@@ -35,13 +35,20 @@ public:
     static bool IsAlive(ObjectHandle handle) { return handle && Resolve(handle) != nullptr; }
 
     static std::size_t LiveCount();
+    // One more than the highest slot any handle has had: tables indexed by slot need no more.
+    static std::size_t SlotCount() { return Slots().size(); }
 
 private:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
-    static std::vector<Slot>& Slots();
+    // Defined here so that resolving a reference, which every Ref use does, inlines.
+    static std::vector<Slot>& Slots() {
+        // Slot 0 stays unused so that a zero handle never resolves.
+        static std::vector<Slot> slots(1);
+        return slots;
+    }
 };
 
 // Base of everything a Ref can point at.

@@ -1,11 +1,15 @@
 #include "game/city/waypoint_path_builder.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstddef>
 
+#include "engine/scene/object_registry.h"
 #include "game/city/waypoint.h"
 
 namespace game {
+namespace {
+constexpr std::size_t kLookAhead = 8;
+}
 
 std::vector<engine::Ref<Waypoint>> WaypointPathBuilder::FindPath(
     engine::Ref<Waypoint> startWaypoint, engine::Ref<Waypoint> finishWaypoint) {
@@ -19,16 +23,18 @@ std::vector<engine::Ref<Waypoint>> WaypointPathBuilder::FindPath(
         std::fill(_checkedWaypoints.begin(), _checkedWaypoints.end(), Check{});
         _search = 1;
     }
-    // Marks a waypoint with the number it will be taken with: a queue hands waypoints out in the
-    // order they went in, so queue position and removal order are the same.
-    auto mark = [this](std::uint32_t slot) {
-        if (slot >= _checkedWaypoints.size())
-            _checkedWaypoints.resize(std::max<std::size_t>(slot + 1, _checkedWaypoints.size() * 2));
-        _checkedWaypoints[slot] = {_search, static_cast<std::int32_t>(_queue.size())};
+    // Every handle's slot is below the registry's slot count, and no object is made while the
+    // search runs: sized once here, the table needs no checks below.
+    if (_checkedWaypoints.size() < engine::ObjectRegistry::SlotCount())
+        _checkedWaypoints.resize(engine::ObjectRegistry::SlotCount());
+    Check* const checked = _checkedWaypoints.data();
+    const std::uint32_t search = _search;
+    // A waypoint is marked with the number it will be taken with: a queue hands waypoints out in
+    // the order they went in, so the place in the queue is the order of removal.
+    auto mark = [&](std::uint32_t slot) {
+        checked[slot] = {search, static_cast<std::int32_t>(_queue.size())};
     };
-    auto isMarked = [this](std::uint32_t slot) {
-        return slot < _checkedWaypoints.size() && _checkedWaypoints[slot].search == _search;
-    };
+    auto isMarked = [&](std::uint32_t slot) { return checked[slot].search == search; };
 
     // Breadth first, each waypoint queued once. The search stops when the finish is taken:
     // every waypoint with a smaller number is numbered by then, and the walk back never looks
@@ -39,6 +45,10 @@ std::vector<engine::Ref<Waypoint>> WaypointPathBuilder::FindPath(
     bool reached = false;
     for (std::size_t head = 0; head < _queue.size(); ++head) {
         Waypoint* h = _queue[head];
+        // Waypoints lie scattered over the heap: ask for the links of one a few places ahead
+        // while this one's are read.
+        if (head + kLookAhead < _queue.size())
+            __builtin_prefetch(_queue[head + kLookAhead]->Links.data());
         if (h == finish) {
             reached = true;
             break;
@@ -52,6 +62,7 @@ std::vector<engine::Ref<Waypoint>> WaypointPathBuilder::FindPath(
                 continue;
             mark(slot);
             _queue.push_back(next);
+            __builtin_prefetch(&next->Links);
         }
     }
     _queue.clear();
@@ -63,17 +74,17 @@ std::vector<engine::Ref<Waypoint>> WaypointPathBuilder::FindPath(
     // with no such neighbour means the links are broken here, and there is no route.
     std::vector<engine::Ref<Waypoint>> route{finishWaypoint};
     Waypoint* at = finish;
-    std::int32_t number = _checkedWaypoints[finish->Handle().slot].number;
+    std::int32_t number = checked[finish->Handle().slot].number;
     while (number > 0) {
         Waypoint* best = nullptr;
         std::int32_t bestNumber = number;
         for (const engine::Ref<Waypoint>& link : at->Links) {
             const std::uint32_t slot = link.Handle().slot;
-            if (!isMarked(slot) || _checkedWaypoints[slot].number >= bestNumber)
+            if (!isMarked(slot) || checked[slot].number >= bestNumber)
                 continue;
             if (Waypoint* w = link.Get()) {
                 best = w;
-                bestNumber = _checkedWaypoints[slot].number;
+                bestNumber = checked[slot].number;
             }
         }
         if (!best)

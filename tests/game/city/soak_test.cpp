@@ -109,8 +109,9 @@ TEST(Soak, TwoHoursOfPlayKeepTheCityWhole) {
             ASSERT_EQ(station.PoliceCars().size(), expected) << "frame " << frame;
             for (const auto& car : station.PoliceCars()) {
                 ++cars;
-                if (const auto& m = car->CurrentMission())
+                if (const auto& m = car->CurrentMission()) {
                     ASSERT_TRUE(served.insert(m.get()).second) << "two cars on one mission";
+                }
             }
         }
         mostCars = std::max(mostCars, cars);

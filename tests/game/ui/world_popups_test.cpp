@@ -27,6 +27,7 @@
 #include "game/city/district.h"
 #include "game/city/police_station.h"
 #include "game/data/progress_service.h"
+#include "game/economy/booster.h"
 #include "game/ui/popups/open_police_station_popup.h"
 #include "game/ui/popups/popup_factory.h"
 #include "game/ui/world/world_ui_factory.h"
@@ -110,14 +111,22 @@ TEST(StarLines, StarKCountedAcrossLinesShowsExactlyWhenBelowTheCount) {
 // UI canvas, with a camera looking down +z and a touch surface for the city.
 class WorldPopups : public ::testing::Test {
 protected:
+    // The shipped content with the test's templates laid over it, copied once per process.
+    static const std::filesystem::path& Content() {
+        static const siren::testing::TempFolder folder{"siren-world-popups"};
+        static const bool copied = [] {
+            namespace fs = std::filesystem;
+            const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+            fs::copy(SIREN_ASSETS_DIR, folder.Path(), options);
+            fs::copy(std::string(SIREN_TEST_DATA_DIR) + "/world_popups", folder.Path(), options);
+            return true;
+        }();
+        (void)copied;
+        return folder.Path();
+    }
+
     WorldPopups() {
-        namespace fs = std::filesystem;
-        fs::copy(SIREN_ASSETS_DIR, content.Path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy(std::string(SIREN_TEST_DATA_DIR) + "/world_popups", content.Path(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        library = std::make_unique<engine::ContentLibrary>(content.Path(),
-                                                           siren::testing::AppClasses());
+        library = std::make_unique<engine::ContentLibrary>(Content(), siren::testing::AppClasses());
         engine::ContentLibrary::SetCurrent(library.get());
         engine = std::make_unique<engine::Engine>();
         input = std::make_unique<engine::ScriptedInput>(*engine);
@@ -184,13 +193,13 @@ protected:
     }
     void SetMoney(double money) { progress->SetMoney(BigAmount(money)); }
 
-    siren::testing::TempFolder content{"siren-world-popups"};
     std::unique_ptr<engine::ContentLibrary> library;
     std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::InMemory();
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::ScriptedInput> input;
     engine::Camera* camera = nullptr;
     kelvo::ResourceProvider resources;
+    kelvo::DependencyContainer container;
     Sounds sounds;
     std::unique_ptr<ProgressService> progress;
     kelvo::DependencyContainer container;
@@ -326,6 +335,44 @@ TEST_F(WorldPopups, ATapBesideTheStationPopupClosesItAndNeverReachesTheCity) {
     EXPECT_FALSE(popup.GetGameObject().ActiveSelf());
     Tap({900, 1700});
     EXPECT_EQ(house.clicks, 2);
+}
+
+TEST_F(WorldPopups, TheBoosterOfferShowsItsCooldownUntilItMayBeActivated) {
+    struct Case {
+        float cooldown;
+        bool interactable;
+        bool timerShown;
+        std::string timer;
+    };
+    const Case cases[] = {
+        {59.9f, false, true, "0m59s"},
+        {61.5f, false, true, "1m1s"},
+        {0, true, false, ""},
+        {-0.2f, true, false, ""},
+    };
+    IncomeBooster booster;
+    booster.Description = "Twice the income";
+    GameObject& house = GameObject::Create("BoosterHouse");
+    BoosterPopup& offer = factory->CreateBoosterPopup(&booster, &house.GetTransform());
+    offer.Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cooldown);
+        booster.CooldownTimer = c.cooldown;
+        engine->RunFrames(1);
+        EXPECT_EQ(offer.ActivateButton()->Interactable, c.interactable);
+        const engine::Text& timer = Child<engine::Text>(offer, {"Card", "ActivateButton", "Timer"});
+        EXPECT_EQ(timer.GetGameObject().ActiveSelf(), c.timerShown);
+        if (c.timerShown) {
+            EXPECT_EQ(timer.GetText(), c.timer);
+        }
+        EXPECT_NE(offer.GetGameObject().FindChild("Card")->FindChild("ActivateButton")->FindChild("ActivateText")->ActiveSelf(), c.timerShown);
+    }
+    EXPECT_EQ(Child<engine::Text>(offer, {"Card", "Description"}).GetText(), "Twice the income");
+
+    BoosterStatusPopup& status = factory->CreateBoosterStatusPopup(&booster, &house.GetTransform());
+    booster.ActiveTimer = 65;
+    engine->RunFrames(1);
+    EXPECT_EQ(Child<engine::Text>(status, {"Pill", "Timer"}).GetText(), "1:5");
 }
 
 class DistrictPopup : public WorldPopups {

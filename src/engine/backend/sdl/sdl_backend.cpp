@@ -61,12 +61,13 @@ std::string SdlError(const char* what) {
 // ---------------------------------------------------------------- clock
 
 SdlClock::SdlClock(double frameRate, bool fixedStep)
-    : _period(std::chrono::duration_cast<clock::duration>(
+    : _seconds(1.0 / frameRate),
+      _period(std::chrono::duration_cast<clock::duration>(
           std::chrono::duration<double>(1.0 / frameRate))),
       _fixedStep(fixedStep) {}
 
 bool SdlClock::NextFrame(double& unscaledDelta) {
-    const double period = std::chrono::duration<double>(_period).count();
+    const double period = _seconds;
     if (g_interrupted)
         return false;
     if (!_started) {

@@ -54,6 +54,7 @@ public:
 private:
     std::function<void()> _afterFirstFrame;
     using clock = std::chrono::steady_clock;
+    double _seconds;  // the period as reported: exactly 1 / frame rate, as headless frames
     clock::duration _period;
     bool _fixedStep;
     bool _started = false;

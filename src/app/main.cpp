@@ -71,7 +71,7 @@ std::unique_ptr<engine::Backend> MakeBackend(const app::CommandLine& options,
                 why = e.what();
                 return nullptr;
             }
-            std::printf("Siren City: no window (%s), so the game runs headless.\n", e.what());
+            std::printf("Siren City: %s; the game runs headless.\n", e.what());
         }
     }
     return std::make_unique<engine::HeadlessBackend>(engineOptions.fixedDeltaTime,

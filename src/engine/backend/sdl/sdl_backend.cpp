@@ -403,6 +403,13 @@ SdlWindowBackend::SdlWindowBackend(const WindowOptions& options)
     // The window is the only place a player sees; it keeps its desktop's compositor.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Without a display to reach SDL would fall back to drivers that show nothing (after
+    // complaints of its own); say what is missing instead.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        throw std::runtime_error("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY "
+                                 "are not set)");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(SdlError("cannot open a window"));
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -8,6 +8,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
+#include "engine/test_world.h"
 
 namespace engine::testing {
 namespace {
@@ -153,6 +154,25 @@ TEST_F(TextLayoutTest, WordsAreMeasuredOncePerSize) {
     EXPECT_EQ(first, 5);  // four words and the space
     Layout(text, Size10(), {40, 100});
     EXPECT_EQ(fonts.measured, first);
+}
+
+// A text keeps its layout only while nothing that shapes it changes.
+TEST(TextComponentLayout, FollowsItsTextStyleAndBox) {
+    TestWorld world;
+    FakeFonts fonts;
+    TextMeasurer& measurer = TextMeasurerFor(fonts);
+    Text& text = GameObject::Create("Label").AddComponent<Text>();
+    text.FontSize = 10;
+    text.SetText("one two three");
+    EXPECT_EQ(text.Layout({500, 100}, measurer).lines, 1);
+    EXPECT_EQ(text.Layout({30, 100}, measurer).lines, 3);
+    text.SetText("one");
+    EXPECT_EQ(text.Layout({40, 100}, measurer).pieces.at(0).text, "one");
+    text.FontSize = 20;
+    EXPECT_EQ(text.Layout({40, 100}, measurer).pixelSize, 20);
+    text.WordWrap = false;
+    text.SetText("one two");
+    EXPECT_EQ(text.Layout({40, 100}, measurer).lines, 1);
 }
 
 // Both backends measure with the same font files; the layout's widths are the font's.

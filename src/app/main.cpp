@@ -104,10 +104,11 @@ int main(int argc, char** argv) {
 
         const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options);
         engine::KeyValueStore::SetCurrent(saves.get());
+        // The devices outlive the engine: its objects stop their sounds as they go.
+        engine::HeadlessBackend backend(engineOptions.fixedDeltaTime, options.realtime);
         engine::Engine engine(engineOptions);
-        library.RegisterScenes(engine.GetScenes());
-        engine::HeadlessBackend backend(engine.FixedDeltaTime(), options.realtime);
         engine.SetBackend(backend);
+        library.RegisterScenes(engine.GetScenes());
         // Start-up is the content's own: the first scene builds the game root and its boot
         // list does the rest.
         const std::vector<std::string> scenes = library.SceneNames();

@@ -5,10 +5,10 @@
 
 #include "engine/backend/raster/raster_fonts.h"
 #include "engine/draw/fake_fonts.h"
+#include "engine/test_world.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
-#include "engine/test_world.h"
 
 namespace engine::testing {
 namespace {
@@ -90,10 +90,8 @@ TEST_F(TextLayoutTest, VerticalAlignmentAndLineSpacingPlaceTheBlock) {
     };
     // Two lines: 12.5 x spacing apart, the block 10 + that tall, in a box 100 tall.
     const Case cases[] = {
-        {VerticalAlignment::Top, 1, 0, 12.5f},
-        {VerticalAlignment::Middle, 1, 38.75f, 51.25f},
-        {VerticalAlignment::Bottom, 1, 77.5f, 90},
-        {VerticalAlignment::Top, 2, 0, 25},
+        {VerticalAlignment::Top, 1, 0, 12.5f},     {VerticalAlignment::Middle, 1, 38.75f, 51.25f},
+        {VerticalAlignment::Bottom, 1, 77.5f, 90}, {VerticalAlignment::Top, 2, 0, 25},
         {VerticalAlignment::Bottom, 2, 65, 90},
     };
     for (const Case& c : cases) {

@@ -91,17 +91,17 @@ SDL_Texture* DrawListExecutor::Text(std::string_view text, int pixelSize, FontSt
 
 SDL_Texture* DrawListExecutor::TextureFor(const DrawList& list, const TextureKey& key) {
     switch (key.kind) {
-    case TextureKind::None:
-        return nullptr;
-    case TextureKind::Sprite: {
-        std::string file = list.assetRoot;
-        if (!file.empty() && file.back() != '/')
-            file += '/';
-        file.append(list.Name(key));
-        return Sprite(file, key.width, key.height);
-    }
-    case TextureKind::Text:
-        return Text(list.Name(key), key.pixelSize, key.style);
+        case TextureKind::None:
+            return nullptr;
+        case TextureKind::Sprite: {
+            std::string file = list.assetRoot;
+            if (!file.empty() && file.back() != '/')
+                file += '/';
+            file.append(list.Name(key));
+            return Sprite(file, key.width, key.height);
+        }
+        case TextureKind::Text:
+            return Text(list.Name(key), key.pixelSize, key.style);
     }
     return nullptr;
 }
@@ -127,10 +127,10 @@ void DrawListExecutor::Execute(const DrawList& list) {
             SDL_RenderSetClipRect(_renderer, nullptr);
             clipped = false;
         }
-        SDL_RenderGeometry(_renderer, texture,
-                           reinterpret_cast<const SDL_Vertex*>(list.vertices.data() +
-                                                               command.firstVertex),
-                           static_cast<int>(command.vertexCount), nullptr, 0);
+        SDL_RenderGeometry(
+            _renderer, texture,
+            reinterpret_cast<const SDL_Vertex*>(list.vertices.data() + command.firstVertex),
+            static_cast<int>(command.vertexCount), nullptr, 0);
     }
     if (clipped)
         SDL_RenderSetClipRect(_renderer, nullptr);
@@ -165,7 +165,8 @@ void OffscreenRenderer::Draw(const DrawList& list) {
 std::uint32_t OffscreenRenderer::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
         return 0;
-    const auto* p = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
+    const auto* p =
+        static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 

@@ -45,7 +45,8 @@ void BM_DrawListOf1000UiElementsOn3Canvases(benchmark::State& state) {
         panel.AddComponent<CanvasGroup>().SetAlpha(0.9f);
         for (int i = 0; elements < 1000 && i < 167; ++i) {
             GameObject& image = GameObject::Create("Image", &panel);
-            Place(image, static_cast<float>(i % 10) * 108, static_cast<float>(i / 10) * 110, 100, 100);
+            Place(image, static_cast<float>(i % 10) * 108, static_cast<float>(i / 10) * 110, 100,
+                  100);
             image.AddComponent<Image>().Color = Color(0.2f, 0.7f, 0.3f);
             GameObject& label = GameObject::Create("Label", &image);
             Place(label, 0, 0, 100, 40);

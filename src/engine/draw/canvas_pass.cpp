@@ -49,8 +49,10 @@ class CanvasTrees {
 public:
     explicit CanvasTrees(Engine&) {}
 
+    // Sort orders are plain fields, read again every time.
     const std::vector<CanvasTree>& Get(const std::vector<const Canvas*>& canvases) {
-        if (_revision != Component::StructureRevision() || _canvases != canvases) {
+        if (_revision != Component::StructureRevision() || _canvases != canvases ||
+            SortOrdersChanged()) {
             Rebuild(canvases);
             _revision = Component::StructureRevision();
             _canvases = canvases;
@@ -77,6 +79,14 @@ private:
         _sortOrders.clear();
         for (const Canvas* canvas : sorted)
             _sortOrders.push_back(canvas->SortOrder);
+    }
+
+    bool SortOrdersChanged() const {
+        for (std::size_t i = 0; i < _trees.size(); ++i) {
+            if (_trees[i].canvas->SortOrder != _sortOrders[i])
+                return true;
+        }
+        return false;
     }
 
     void Walk(const GameObject& object, int parent, CanvasTree& tree, bool root) {
@@ -118,17 +128,6 @@ private:
     std::vector<int> _sortOrders;
     std::vector<CanvasTree> _trees;
     std::vector<const CanvasGroup*> _groups;
-
-public:
-    // Sort orders are plain fields: a change re-sorts.
-    bool SortOrdersChanged() const {
-        for (std::size_t i = 0; i < _trees.size(); ++i) {
-            if (_trees[i].canvas->SortOrder != _sortOrders[i])
-                return true;
-        }
-        return false;
-    }
-    void Invalidate() { _revision = 0; }
 };
 
 // Per node, while drawing one canvas. The world matrix is the one the object's transform
@@ -142,7 +141,7 @@ struct Placed {
     float alpha;
     bool clipped;
     float clipX0, clipY0, clipX1, clipY1;  // output pixels, while clipped
-    ClipRect clip;                          // the same, in whole pixels
+    ClipRect clip;                         // the same, in whole pixels
 };
 
 class CanvasPainter {
@@ -167,8 +166,8 @@ public:
     }
 
     // A quad over `r` (canvas units, y up) with texture coordinates u0..u1 and v0..v1 (v down).
-    void Quad(const TextureKey& key, std::string_view name, Rect r, Color color, float u0,
-              float v0, float u1, float v1) {
+    void Quad(const TextureKey& key, std::string_view name, Rect r, Color color, float u0, float v0,
+              float u1, float v1) {
         const ClipRect* clip = _at->clipped ? &_at->clip : nullptr;
         DrawVertex* v = name.empty() ? _out.Append(key, clip, 6) : _out.Append(key, name, clip, 6);
         const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
@@ -244,18 +243,18 @@ public:
         }
         const Rect r = at.area;
         switch (fill >= 1 ? FillMethod::None : image.FillMethod) {
-        case FillMethod::None:
-            Quad(key, name, r, color, 0, 0, 1, 1);
-            break;
-        case FillMethod::Horizontal:
-            Quad(key, name, {r.x, r.y, r.width * fill, r.height}, color, 0, 0, fill, 1);
-            break;
-        case FillMethod::Vertical:
-            Quad(key, name, {r.x, r.y, r.width, r.height * fill}, color, 0, 1 - fill, 1, 1);
-            break;
-        case FillMethod::Radial360:
-            Radial(key, name, r, color, fill);
-            break;
+            case FillMethod::None:
+                Quad(key, name, r, color, 0, 0, 1, 1);
+                break;
+            case FillMethod::Horizontal:
+                Quad(key, name, {r.x, r.y, r.width * fill, r.height}, color, 0, 0, fill, 1);
+                break;
+            case FillMethod::Vertical:
+                Quad(key, name, {r.x, r.y, r.width, r.height * fill}, color, 0, 1 - fill, 1, 1);
+                break;
+            case FillMethod::Radial360:
+                Radial(key, name, r, color, fill);
+                break;
         }
     }
 
@@ -390,11 +389,7 @@ void DrawScreenParticles(DrawList& out, const DrawSettings& settings, float toOu
 void BuildCanvasPass(DrawList& out, FontDevice& fonts, const DrawSettings& settings) {
     TextMeasurer& measurer = TextMeasurerFor(fonts);
     CanvasTrees& cache = Engine::Current().System<CanvasTrees>();
-    const std::vector<const Canvas*>& canvases = Drawables::Current().canvases;
-    cache.Get(canvases);
-    if (cache.SortOrdersChanged())
-        cache.Invalidate();
-    const std::vector<CanvasTree>& trees = cache.Get(canvases);
+    const std::vector<CanvasTree>& trees = cache.Get(Drawables::Current().canvases);
     const std::vector<const CanvasGroup*>& groups = cache.Groups();
     thread_local std::vector<Placed> placed;
     const Screen& screen = Screen::Current();

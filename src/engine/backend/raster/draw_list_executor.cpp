@@ -80,26 +80,37 @@ SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const std::stri
 }
 
 void DrawListExecutor::Prepare(const DrawList& list) {
+    _wantedSprites.clear();
+    for (const DrawCommand& command : list.commands) {
+        if (command.texture.kind == TextureKind::Sprite && command.vertexCount != 0) {
+            _wantedSprites.push_back(
+                {SpriteFile(list, command.texture), command.texture.width, command.texture.height});
+        }
+    }
+    PrepareSprites(_wantedSprites, 2);
+}
+
+void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
+                                      std::size_t atLeast) {
     struct Wanted {
         std::string key, file;
         int width, height;
         SDL_Surface* surface = nullptr;
     };
     std::vector<Wanted> wanted;
-    for (const DrawCommand& command : list.commands) {
-        if (command.texture.kind != TextureKind::Sprite || command.vertexCount == 0)
+    for (const SpriteRaster& sprite : sprites) {
+        if (sprite.width < 1 || sprite.height < 1)
             continue;
-        std::string file = SpriteFile(list, command.texture);
-        SpriteKey(_key, file, command.texture.width, command.texture.height);
+        SpriteKey(_key, sprite.file, sprite.width, sprite.height);
         if (_sprites.count(_key) != 0)
             continue;
         bool listed = false;
         for (const Wanted& w : wanted)
             listed = listed || w.key == _key;
         if (!listed)
-            wanted.push_back({_key, std::move(file), command.texture.width, command.texture.height});
+            wanted.push_back({_key, sprite.file, sprite.width, sprite.height});
     }
-    if (wanted.size() < 2)
+    if (wanted.size() < atLeast)
         return;  // one is drawn where it is needed
     // Largest first: the slowest one sets how long the frame waits.
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
@@ -367,7 +378,8 @@ void OffscreenRenderer::Draw(const DrawList& list) {
 std::uint32_t OffscreenRenderer::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
         return 0;
-    const auto* p = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
+    const auto* p =
+        static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 

@@ -19,6 +19,12 @@ namespace engine {
 
 class RasterFonts;
 
+// A sprite file (absolute, or from the working folder) at a raster size in pixels.
+struct SpriteRaster {
+    std::string file;
+    int width = 0, height = 0;
+};
+
 // Draws draw lists with an SDL renderer (a window's, or a software one on a surface): one
 // geometry call per command, sprite textures kept per (file, size) for the renderer's life,
 // text textures kept by (text, size, style) up to a bound, least recently used going first.
@@ -40,6 +46,9 @@ public:
     // Rasterises the sprites of `list` that are not made yet, several at a time; Execute
     // does this first.
     void Prepare(const DrawList& list);
+    // The same for sprites a scene will show (its popups while still hidden), so that they
+    // are made while it loads rather than when they first appear.
+    void PrepareSprites(const std::vector<SpriteRaster>& sprites, std::size_t atLeast = 1);
     static constexpr std::size_t kRasterThreads = 4;
 
     std::size_t SpriteTextureCount() const { return _sprites.size(); }
@@ -70,6 +79,7 @@ private:
         std::uint8_t r, g, b, a;
     };
     std::vector<Quad> _quads;
+    std::vector<SpriteRaster> _wantedSprites;
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be

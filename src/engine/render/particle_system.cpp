@@ -100,6 +100,8 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Update() {
+    if (_particles.empty() && !_emitting)
+        return;  // an idle system costs a frame nothing more
     const float dt = engine::Time::DeltaTime();
     // The emitter's scale, not its turn, applies to gravity: down stays down.
     const Vector3 scale = GetTransform().LossyScale();

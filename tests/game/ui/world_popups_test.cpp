@@ -27,6 +27,7 @@
 #include "game/city/district.h"
 #include "game/city/police_station.h"
 #include "game/data/progress_service.h"
+#include "game/economy/booster.h"
 #include "game/ui/popups/open_police_station_popup.h"
 #include "game/ui/popups/popup_factory.h"
 #include "game/ui/world/world_ui_factory.h"
@@ -333,6 +334,43 @@ TEST_F(WorldPopups, ATapBesideTheStationPopupClosesItAndNeverReachesTheCity) {
     EXPECT_FALSE(popup.GetGameObject().ActiveSelf());
     Tap({900, 1700});
     EXPECT_EQ(house.clicks, 2);
+}
+
+TEST_F(WorldPopups, TheBoosterOfferShowsItsCooldownUntilItMayBeActivated) {
+    struct Case {
+        float cooldown;
+        bool interactable;
+        bool timerShown;
+        std::string timer;
+    };
+    const Case cases[] = {
+        {59.9f, false, true, "0m59s"},
+        {61.5f, false, true, "1m1s"},
+        {0, true, false, ""},
+        {-0.2f, true, false, ""},
+    };
+    IncomeBooster booster;
+    booster.Description = "Twice the income";
+    GameObject& house = GameObject::Create("BoosterHouse");
+    BoosterPopup& offer = factory->CreateBoosterPopup(&booster, &house.GetTransform());
+    offer.Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cooldown);
+        booster.CooldownTimer = c.cooldown;
+        engine->RunFrames(1);
+        EXPECT_EQ(offer.ActivateButton()->Interactable, c.interactable);
+        const engine::Text& timer = Child<engine::Text>(offer, {"Card", "ActivateButton", "Timer"});
+        EXPECT_EQ(timer.GetGameObject().ActiveSelf(), c.timerShown);
+        if (c.timerShown)
+            EXPECT_EQ(timer.GetText(), c.timer);
+        EXPECT_NE(offer.GetGameObject().FindChild("Card")->FindChild("ActivateButton")->FindChild("ActivateText")->ActiveSelf(), c.timerShown);
+    }
+    EXPECT_EQ(Child<engine::Text>(offer, {"Card", "Description"}).GetText(), "Twice the income");
+
+    BoosterStatusPopup& status = factory->CreateBoosterStatusPopup(&booster, &house.GetTransform());
+    booster.ActiveTimer = 65;
+    engine->RunFrames(1);
+    EXPECT_EQ(Child<engine::Text>(status, {"Pill", "Timer"}).GetText(), "1:5");
 }
 
 class DistrictPopup : public WorldPopups {

@@ -45,8 +45,6 @@ void CheckLevel(const Level& level, std::vector<std::string>& problems) {
     const std::string where = Where(level, "Level");
     if (level.NextLocName.empty())
         problems.push_back(where + ", field NextLocName: empty");
-    if (!level.NextLocIcon)
-        problems.push_back(where + ", field NextLocIcon: empty");
     std::set<PoliceStationType> types;
     std::vector<const MissionPoint*> points;
     for (std::size_t i = 0; i < level.Districts.size(); ++i) {

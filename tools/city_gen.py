@@ -616,9 +616,9 @@ def boot_scene(cities):
                text("Siren City", 120))
     tagline = ui("Tagline", rect((0.5, 1), pivot=(0.5, 1), position=(0, -450), size=(1000, 80)),
                  text("Your city. Your police.", 48, "#B8D8E8FF", bold=False))
-    picture = ui("CityPicture", rect((0.5, 0.5), position=(0, 40), size=(860, 860)),
+    picture = ui("CityPicture", rect((0.5, 0.5), position=(0, -10), size=(760, 760)),
                  dict(image("#FFFFFFFF", cities[0]["picture"], raycast=False), id="cityPicture"))
-    name = ui("CityName", rect((0.5, 0.5), position=(0, -500), size=(1000, 120)),
+    name = ui("CityName", rect((0.5, 0.5), position=(0, -480), size=(1000, 120)),
               dict(text(cities[0]["name"], 84), id="cityName"))
     loading = ui("Loading", rect((0.5, 0), pivot=(0.5, 0), position=(0, 200), size=(1000, 80)),
                  text("Loading...", 44, "#FFFFFFB0", bold=False))
@@ -658,30 +658,32 @@ def sprite(name, w, h, body):
 def city_picture(name, sky_top, sky_bottom, sun, sea, walls, roofs, evening):
     """A postcard of the city: sky, sun, sea, a row of houses and a police station."""
     w = h = 512
-    b = (f'<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{sky_top}"/>'
-         f'<stop offset="1" stop-color="{sky_bottom}"/></linearGradient></defs>\n'
-         f'<rect x="8" y="8" width="496" height="496" rx="48" fill="url(#sky)" stroke="#FFFFFF" stroke-width="12"/>\n'
-         f'<circle cx="{380 if not evening else 140}" cy="{130 if not evening else 250}" r="56" fill="{sun}"/>\n')
+    b = (f'<rect x="8" y="8" width="496" height="496" rx="48" fill="{sky_bottom}"/>\n'
+         f'<path d="M14 200 V62 a48 48 0 0 1 48 -48 H450 a48 48 0 0 1 48 48 V200 Z" fill="{sky_top}"/>\n'
+         f'<rect x="14" y="150" width="484" height="50" fill="{sky_top}" opacity="0.5"/>\n'
+         f'<circle cx="{380 if not evening else 140}" cy="{130 if not evening else 230}" r="56" fill="{sun}"/>\n')
     if evening:
-        b += f'<rect x="14" y="250" width="484" height="110" fill="{sea}"/>\n'
+        b += f'<rect x="14" y="240" width="484" height="100" fill="{sea}"/>\n'
         for k in range(5):
             b += f'<rect x="{90 + k * 20}" y="{262 + k * 18}" width="{100 - k * 14}" height="6" rx="3" fill="#FFD77A" opacity="0.7"/>\n'
     x = 30
     for k in range(7):
-        hh = 90 + (k * 37) % 90
-        b += f'<rect x="{x}" y="{420 - hh}" width="58" height="{hh}" fill="{walls[k % len(walls)]}" stroke="#1F2329" stroke-width="4"/>\n'
-        b += f'<polygon points="{x - 4},{420 - hh} {x + 29},{380 - hh} {x + 62},{420 - hh}" fill="{roofs[k % len(roofs)]}" stroke="#1F2329" stroke-width="4"/>\n'
-        for wy in range(420 - hh + 16, 400, 30):
+        hh = 80 + (k * 37) % 90
+        b += f'<rect x="{x}" y="{384 - hh}" width="58" height="{hh}" fill="{walls[k % len(walls)]}" stroke="#1F2329" stroke-width="4"/>\n'
+        b += f'<polygon points="{x - 4},{384 - hh} {x + 29},{344 - hh} {x + 62},{384 - hh}" fill="{roofs[k % len(roofs)]}" stroke="#1F2329" stroke-width="4"/>\n'
+        for wy in range(384 - hh + 16, 366, 30):
             b += f'<rect x="{x + 10}" y="{wy}" width="14" height="14" fill="{"#FFD77A" if evening else "#4A5A70"}"/><rect x="{x + 34}" y="{wy}" width="14" height="14" fill="{"#FFD77A" if evening else "#4A5A70"}"/>\n'
         x += 66
     # the station in front
-    b += ('<rect x="170" y="360" width="172" height="100" fill="#F7F7F7" stroke="#1F2329" stroke-width="5"/>\n'
-          '<rect x="166" y="352" width="180" height="22" fill="#2F5FD0" stroke="#1F2329" stroke-width="5"/>\n'
-          '<rect x="222" y="326" width="32" height="20" fill="#FF3B30" stroke="#1F2329" stroke-width="4"/>\n'
-          '<rect x="258" y="326" width="32" height="20" fill="#2E8BFF" stroke="#1F2329" stroke-width="4"/>\n'
-          '<rect x="236" y="400" width="40" height="60" fill="#2F5FD0"/>\n'
-          '<rect x="14" y="456" width="484" height="42" fill="#59606B"/>\n'
-          '<rect x="60" y="474" width="50" height="6" fill="#F4F4F4"/><rect x="230" y="474" width="50" height="6" fill="#F4F4F4"/><rect x="400" y="474" width="50" height="6" fill="#F4F4F4"/>\n')
+    b += ('<rect x="14" y="384" width="484" height="30" fill="#7CC36B"/>\n'
+          '<rect x="170" y="330" width="172" height="84" fill="#F7F7F7" stroke="#1F2329" stroke-width="5"/>\n'
+          '<rect x="166" y="322" width="180" height="22" fill="#2F5FD0" stroke="#1F2329" stroke-width="5"/>\n'
+          '<rect x="222" y="296" width="32" height="20" fill="#FF3B30" stroke="#1F2329" stroke-width="4"/>\n'
+          '<rect x="258" y="296" width="32" height="20" fill="#2E8BFF" stroke="#1F2329" stroke-width="4"/>\n'
+          '<rect x="236" y="364" width="40" height="50" fill="#2F5FD0"/>\n'
+          '<rect x="14" y="414" width="484" height="40" fill="#59606B"/>\n'
+          '<rect x="60" y="431" width="50" height="6" fill="#F4F4F4"/><rect x="230" y="431" width="50" height="6" fill="#F4F4F4"/><rect x="400" y="431" width="50" height="6" fill="#F4F4F4"/>\n'
+          '<rect x="8" y="8" width="496" height="496" rx="48" fill="none" stroke="#FFFFFF" stroke-width="12"/>\n')
     sprite(f"Cities/{name}", w, h, b)
 
 

@@ -533,6 +533,14 @@ def level_scene(city, index):
         scenery[:] = [p for p in scenery
                       if not (p["name"].startswith("House") and abs(p["transform"]["position"][0] - bx) < 2.6
                               and abs(p["transform"]["position"][2] - bz) < 2.6)]
+    # South of the first district, the edge of town the camera starts over: a row of houses and
+    # trees along the sea front, so the first view is full of city.
+    south = [kit.block("Ground", "Plane", "Grass", (0, 0, -7), (46, 1, 12))]
+    for k, x in enumerate([-15.6, -13.0, -10.4, -6.6, -4.0, -1.4, 1.4, 4.0, 6.6, 10.4, 13.0, 15.6]):
+        south.append(house(kit, f"House{k}", x, -3.6, 1 + (k * 5) % 3, 90 + k,
+                           facing_x=(1 if x < 0 else -1)))
+        south.append(tree(kit, f"Tree{k}", x + 1.2, -6.4, k))
+    south.append(kit.block("Promenade", "Box", "Pavement", (0, 0.03, -8.2), (46, 0.06, 1.6)))
     first_station_z = districts[0].z0 + 6.5
     length = count * DISTRICT_DEPTH
     criminals_dir = os.path.join(RES, "ScriptableObjects", "CriminalsData", city["criminals"])
@@ -548,9 +556,9 @@ def level_scene(city, index):
         {"class": "FirstStepsHint", "fields": {"_level": ref("level"),
                                                "_stationArrow": ref("stationHint"),
                                                "_districtArrow": ref("districtHint")}},
-    ], children=built + boosters + [
+    ], children=built + boosters + [obj("SeaFront", children=south)] + [
         kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
-        kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 2), (50, 1, length + 8)),
+        kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 6), (50, 1, length + 12)),
         hint_arrow(kit, "StationHint", "stationHint", (3.4, 5.2, first_station_z)),
         hint_arrow(kit, "DistrictHint", "districtHint", (0, 9.5, DISTRICT_DEPTH + 13)),
     ])

@@ -38,6 +38,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
                    "Write the visible UI elements and tap targets as JSON to this file, at the "
                    "end of the run or at --screenshot-frame");
 
+    cli.add_flag("--autoplay", options.autoplay,
+                 "A bot plays: it opens stations, buys the best income per cost every second, "
+                 "activates boosters, taps tips and travels");
+    cli.add_option("--report", options.report,
+                   "With --autoplay: write its timeline as CSV to this file");
+    cli.add_option("--seconds", options.seconds, "End the run after this much game time")
+        ->check(CLI::PositiveNumber);
+
     std::string windowSize;
     cli.add_option("--window-size", windowSize, "The window's size at start, WxH (default 540x960)");
     cli.add_flag("--stats", options.stats,
@@ -81,6 +89,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, 2,
                 "siren-city: --realtime is for --headless runs; a window keeps real time "
                 "anyway\nRun 'siren-city --help' for usage."};
+    }
+    if (options.report && !options.autoplay) {
+        return {std::nullopt, 2,
+                "siren-city: --report writes the bot's timeline and needs --autoplay\nRun "
+                "'siren-city --help' for usage."};
     }
     options.backend = headless ? BackendChoice::Headless
                       : window ? BackendChoice::Window

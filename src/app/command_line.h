@@ -25,6 +25,9 @@ struct CommandLine {
     std::optional<std::string> uiDump;              // JSON of what is on screen, with the shot
     int windowWidth = 540, windowHeight = 960;      // the window's size at start, in points
     bool stats = false;                             // print timings and memory at the end
+    bool autoplay = false;                          // the bot plays
+    std::optional<std::string> report;              // the bot's timeline as CSV
+    std::optional<double> seconds;                  // end after this much game time
 
     bool headless() const { return backend == BackendChoice::Headless; }
 };

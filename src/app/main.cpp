@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -21,8 +23,10 @@
 #include "engine/engine.h"
 #include "engine/engine_classes.h"
 #include "engine/prefs/key_value_store.h"
+#include "framework/boot/bootstrap_game.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
+#include "game/autoplay/autoplay.h"
 #include "game/boot/game_instructions.h"
 #include "game/data/level_count.h"
 #include "game/data/static_data_provider.h"
@@ -193,6 +197,60 @@ std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options
     return store;
 }
 
+// The bot's run: the timeline written as it grows, the milestones printed at the end.
+class AutoplayRun {
+public:
+    // Throws when the report cannot be written.
+    explicit AutoplayRun(const app::CommandLine& options)
+        : _bot([] {
+              kelvo::IGame* game = kelvo::BootstrapGame::Game();
+              return game ? game->DependencyContainer() : nullptr;
+          }) {
+        if (options.report) {
+            _report = std::fopen(options.report->c_str(), "w");
+            if (!_report) {
+                throw std::runtime_error("the report " + *options.report +
+                                         " cannot be written: " + std::strerror(errno));
+            }
+            game::WriteAutoplayCsvHeader(_report);
+            _bot.OnRow = [this](const game::AutoplayRow& row) {
+                game::WriteAutoplayCsvRow(_report, row);
+            };
+        }
+    }
+    ~AutoplayRun() {
+        if (_report)
+            std::fclose(_report);
+    }
+    AutoplayRun(const AutoplayRun&) = delete;
+    AutoplayRun& operator=(const AutoplayRun&) = delete;
+
+    game::Autoplay& Bot() { return _bot; }
+
+    void PrintMilestones(double seconds) const {
+        for (const game::AutoplayMilestone& m : _bot.Milestones()) {
+            std::printf("autoplay: %s  city %d: %s\n", game::ClockText(m.time).c_str(), m.city,
+                        m.what.c_str());
+        }
+        const std::string city = _bot.CitySummary();
+        if (!city.empty())
+            std::printf("autoplay: at the end, %s\n", city.c_str());
+        const double hour = std::min(seconds, 3600.0);
+        const auto [quiet, from] = _bot.LongestQuietStretch(0, hour);
+        std::printf("autoplay: longest stretch without a new car, district, upgrade or booster in "
+                    "the first %s: %.0f s from %s\n",
+                    game::ClockText(hour).c_str(), quiet, game::ClockText(from).c_str());
+        std::printf("autoplay: %d purchases, %d tips tapped, %d boosters activated in %s of game "
+                    "time\n",
+                    _bot.Purchases(), _bot.TipsTapped(), _bot.BoostersActivated(),
+                    game::ClockText(seconds).c_str());
+    }
+
+private:
+    game::Autoplay _bot;
+    std::FILE* _report = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,6 +336,22 @@ int main(int argc, char** argv) {
                                                   .count());
             });
         }
+        // The bot presses where input is delivered, before the frame's updates; --seconds ends
+        // the run once that much game time has passed.
+        std::unique_ptr<AutoplayRun> autoplay;
+        if (options.autoplay)
+            autoplay = std::make_unique<AutoplayRun>(options);
+        if (autoplay || options.seconds) {
+            engine.AddStageHook(engine::FrameStage::Input, [&] {
+                const double now = engine.GetClock().TimeSinceStart();
+                if (options.seconds && now >= *options.seconds) {
+                    engine.RequestStop();
+                    return;
+                }
+                if (autoplay)
+                    autoplay->Bot().Frame(now);
+            });
+        }
         if (options.screenshot)
             presenter.RequestScreenshot(*options.screenshot, options.screenshotFrame);
         bool dumped = false;
@@ -298,12 +372,15 @@ int main(int argc, char** argv) {
 
         const std::optional<std::int64_t> frames =
             options.frames ? options.frames
-                           : (windowed ? std::nullopt : std::optional(kDefaultHeadlessFrames));
+                           : (windowed || options.seconds ? std::nullopt
+                                                          : std::optional(kDefaultHeadlessFrames));
         const std::int64_t ran = engine.Run(frames);
         // Still due: the last frame is the one asked for.
         presenter.SaveNow();
         if (options.uiDump && (!dumped || !options.screenshotFrame))
             writeDump();
+        if (autoplay)
+            autoplay->PrintMilestones(engine.GetClock().TimeSinceStart());
         if (options.stats)
             PrintStats(*backend, renderTimes, mainBegan);
         if (windowed) {

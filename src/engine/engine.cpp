@@ -120,7 +120,8 @@ std::int64_t Engine::Run(std::optional<std::int64_t> maxFrames) {
     std::vector<DeviceEvent> events;
     std::int64_t frames = 0;
     double delta = 0;
-    while ((!maxFrames || frames < *maxFrames) && backend.GetClock().NextFrame(delta)) {
+    while ((!maxFrames || frames < *maxFrames) && !_stopRequested &&
+           backend.GetClock().NextFrame(delta)) {
         events.clear();
         backend.GetInput().Poll(events);
         if (!router.Route(events, input))

@@ -63,6 +63,8 @@ public:
     // `maxFrames` have run; returns how many. Each frame first takes the input source's
     // events and the display's size.
     std::int64_t Run(std::optional<std::int64_t> maxFrames = std::nullopt);
+    // Ends Run after the frame that is running; a later Run returns at once.
+    void RequestStop() { _stopRequested = true; }
     // The same on `backend`, which becomes the engine's (see SetBackend).
     std::int64_t Run(Backend& backend, std::optional<std::int64_t> maxFrames = std::nullopt);
 
@@ -112,6 +114,7 @@ private:
     std::vector<Hook> _hooks;
     std::uint64_t _nextHook = 1;
     int _hookWalks = 0;
+    bool _stopRequested = false;
     struct SystemSlot {
         std::type_index type;
         std::shared_ptr<void> instance;

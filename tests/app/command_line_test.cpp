@@ -26,6 +26,13 @@ TEST(CommandLine, ReadsTheOptions) {
     EXPECT_EQ(sized.options->windowWidth, 1080);
     EXPECT_EQ(sized.options->windowHeight, 1920);
 
+    const auto bot =
+        ParseCommandLine({"--headless", "--autoplay", "--report", "t.csv", "--seconds", "90.5"});
+    ASSERT_TRUE(bot.options) << bot.message;
+    EXPECT_TRUE(bot.options->autoplay);
+    EXPECT_EQ(bot.options->report, "t.csv");
+    EXPECT_EQ(bot.options->seconds, 90.5);
+
     const auto none = ParseCommandLine({});
     ASSERT_TRUE(none.options);
     EXPECT_EQ(none.options->backend, BackendChoice::Auto);
@@ -54,6 +61,10 @@ TEST(CommandLine, RefusesBadInputNamingTheOption) {
         {{"--window-size", "540"}, "--window-size"},
         {{"--window-size", "540x960x2"}, "--window-size"},
         {{"--window-size", "10x10"}, "--window-size"},
+        {{"--report", "t.csv"}, "--report"},
+        {{"--autoplay", "--seconds", "0"}, "--seconds"},
+        {{"--autoplay", "--seconds", "soon"}, "--seconds"},
+        {{"--autoplay", "--seconds", "nan"}, "--seconds"},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseCommandLine(c.args);

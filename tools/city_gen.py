@@ -360,7 +360,11 @@ class District:
             kit.block("ShackleR", "Box", "LockGold", (0.75, 1.3, 0), (0.35, 1.0, 0.35)),
             kit.block("ShackleTop", "Box", "LockGold", (0, 1.8, 0), (1.85, 0.35, 0.35)),
         ])
-        sheet = kit.block("Shade", "Box", "Locked", (0, 4.9, zc), (30, 0.05, DISTRICT_DEPTH))
+        # Seen along the camera's line the sheet must sit over the district's ground, so it is
+        # moved towards the camera by its height's worth.
+        lift = 4.9
+        shift = lift / math.tan(math.radians(CAMERA_PITCH))
+        sheet = kit.block("Shade", "Box", "Locked", (0, lift, zc - shift), (46, 0.05, DISTRICT_DEPTH))
         return obj("LockedVisual", id=f"locked{self.i}", children=[sheet, lock])
 
     def taken(self, x, z, half=1.3):

@@ -58,7 +58,7 @@ void RequireOnlyKeys(const JsonValue& object, std::initializer_list<std::string_
                      DecodeContext& context) {
     for (const auto& [name, value] : object.Members()) {
         if (std::find(keys.begin(), keys.end(), name) == keys.end()) {
-            context.Fail(value, "unknown key '" + name + "'");
+            context.Fail(value, "unknown key '" + Shown(name) + "'");
         }
     }
 }

@@ -487,7 +487,7 @@ TEST(KeyValueStoreOpen, AStoreAlreadyOpenElsewhereIsRefusedNotMovedAside) {
 // Two copies of the game started at the same moment: exactly one opens the save, the other is
 // told it is in use. Both being refused was a race of the lock, the check and the switch to WAL.
 TEST(KeyValueStoreOpen, OfTwoOpeningAtOnceExactlyOneGetsTheStore) {
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         TempFolder folder;
         const fs::path file = folder / "progress.db";

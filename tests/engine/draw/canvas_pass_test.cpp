@@ -95,6 +95,15 @@ TEST_F(CanvasPassTest, CanvasesDrawBySortOrderAndObjectsDepthFirstSkippingInacti
     ASSERT_EQ(list.vertices.size(), 24u);
     EXPECT_EQ(list.vertices[0].r, 255);
     EXPECT_EQ(Bounds(list).width, 30);
+
+    // So are moves between canvases and among siblings, each canvas found again on its own.
+    hidden.GetGameObject().SetParent(&top.GetGameObject(), false);
+    parent.GetGameObject().SetSiblingIndex(5);
+    list = Build();
+    ASSERT_EQ(list.vertices.size(), 24u);
+    EXPECT_EQ(list.vertices[0].r, 255);   // the top canvas, now first
+    EXPECT_EQ(list.vertices[6].r, 255);   // with the moved image after its own
+    EXPECT_EQ(list.vertices[12].g, 255);  // then the bottom one's parent, still first there
 }
 
 TEST_F(CanvasPassTest, FillsCropTheQuadOrSweepAFanClockwiseFromTheTop) {

@@ -107,9 +107,11 @@ int main(int argc, char** argv) {
 
         const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options);
         engine::KeyValueStore::SetCurrent(saves.get());
+        // The devices outlive the engine: its objects stop their sounds as they go.
+        engine::HeadlessBackend backend(engineOptions.fixedDeltaTime, options.realtime);
         engine::Engine engine(engineOptions);
+        engine.SetBackend(backend);
         library.RegisterScenes(engine.GetScenes());
-        engine::HeadlessBackend backend(engine.FixedDeltaTime(), options.realtime);
         // Start-up is the content's own: the first scene builds the game root and its boot
         // list does the rest.
         const std::vector<std::string> scenes = library.SceneNames();
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
         if (!options.headless) {
             std::printf("Siren City: there is no window yet, so the engine runs headless.\n");
         }
-        const std::int64_t frames = engine.Run(backend, options.frames.value_or(kDefaultFrames));
+        const std::int64_t frames = engine.Run(options.frames.value_or(kDefaultFrames));
         std::printf(
             "Siren City: the game itself is not built yet; ran %lld engine frames headless "
             "(%.2f s of game time, seed %llu).\n",

@@ -28,6 +28,8 @@ void Component::Activate() {
     }
     if (_enabled && !_live && _gameObject->ActiveInHierarchy()) {
         _live = true;
+        ++_structureRevision;
+        _gameObject->TouchSubtree();
         SceneManager::Current().MarkLive(*this);
         Guarded("OnEnable", [this] { OnEnable(); });
     }
@@ -37,6 +39,8 @@ void Component::Deactivate() {
     if (!_live)
         return;
     _live = false;
+    ++_structureRevision;
+    _gameObject->TouchSubtree();
     SceneManager::Current().UnmarkLive(*this);
     Guarded("OnDisable", [this] { OnDisable(); });
 }

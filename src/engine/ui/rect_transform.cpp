@@ -45,16 +45,6 @@ Vector2 PivotPointOf(const engine::Rect& r, Vector2 pivot) {
 }
 }  // namespace
 
-Vector2 ReferencePointOf(const GameObject* object) {
-    for (const GameObject* o = object; o; o = o->Parent()) {
-        if (const auto* rect = o->GetComponent<RectTransform>())
-            return PivotPointOf(rect->Rect(), rect->Pivot());
-        if (const auto* canvas = o->GetComponent<Canvas>())
-            return canvas->Rect().Center();
-    }
-    return Vector2::Zero();
-}
-
 engine::Rect RectTransform::ParentRect() const {
     return AreaOf(GetGameObject().Parent());
 }
@@ -77,7 +67,15 @@ engine::Rect RectTransform::ScreenRect() const {
 }
 
 Vector2 RectTransform::PlacedLocalPosition() const {
-    return PivotPointOf(Rect(), _pivot) - ReferencePointOf(GetGameObject().Parent());
+    const GameObject* parent = GetGameObject().Parent();
+    if (!parent)
+        return ChildFrame(nullptr, GetGameObject()).reference;
+    const UiFrame outer = FrameOf(*parent);
+    return ChildFrame(&outer, GetGameObject()).reference - outer.reference;
+}
+
+Matrix4x4 RectTransform::PlacedWorld() const {
+    return FrameOf(GetGameObject()).world;
 }
 
 void RectTransform::PlaceLocalPosition(Vector2 local) {

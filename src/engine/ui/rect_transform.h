@@ -98,6 +98,7 @@ public:
     Vector2 PlacedLocalPosition() const override;
     void PlaceLocalPosition(Vector2 local) override;
     bool FixedWorld(Matrix4x4& world) const override;
+    Matrix4x4 PlacedWorld() const override;
 
     // Moves on whenever a setter of any RectTransform changes a value.
     static std::uint64_t LayoutRevision() { return _layoutRevision; }
@@ -135,10 +136,6 @@ private:
 // The rectangle an object gives its children: its canvas's, else its RectTransform's, else its
 // parent's; the whole screen in pixels for an object outside every canvas.
 engine::Rect AreaOf(const GameObject* object);
-// The point of that rectangle that the local positions of the object's children are measured
-// from: the pivot point of its canvas or RectTransform, else what its parent passes on; the
-// origin outside every canvas.
-Vector2 ReferencePointOf(const GameObject* object);
 
 // Screen pixels and canvas units differ by the canvas's scale factor; world points reach the
 // screen through a camera. The canvas point is from the bottom-left of the canvas's rectangle.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/content/content_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tween.h"

@@ -231,7 +231,8 @@ def car_template(kit, name, kind, speed=None):
     for i, (wx, wz) in enumerate(wheel_places):
         parts.append(kit.block(f"Wheel{i}", "Cylinder", "Tyre", (wx, 0.17, wz),
                                (0.34, 0.1, 0.34), (0, 0, 90)))
-    default = obj("Default", id="default", children=parts)
+    # A little larger than life, so a car reads at phone size.
+    default = obj("Default", scale=(1.3, 1.3, 1.3), id="default", children=parts)
     smoke = {"Loop": True, "Duration": 0.6, "EmissionRate": 12, "Lifetime": [0.4, 0.7],
              "Speed": [0.5, 1.0], "StartSize": 0.25, "EndSize": 0.6, "MaxParticles": 20}
     return {"object": obj(name, id="car", components=[

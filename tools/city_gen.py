@@ -42,7 +42,7 @@ PALETTES = {
     },
 }
 SHARED_MATERIALS = {
-    "StationWhite": "#F7F7F7", "StationBlue": "#2F5FD0", "StationDark": "#1E3C8C",
+    "StationWhite": "#F7F7F7", "StationBlue": "#2F5FD0", "StationDark": "#1E3C8C", "StationRoof": "#E4E8EE",
     "LightRed": "#FF3B30", "LightBlue": "#2E8BFF", "LampDark": "#6B2A2A", "LampDarkBlue": "#2A3A6B",
     "Tyre": "#2B2F36", "CarWhite": "#F4F6FA", "CarBlue": "#2F5FD0", "CarGlass": "#3A4656",
     "SwatBody": "#22306A", "JeepBody": "#3D5A3A", "Locked": "#1C2230B0", "LockGold": "#F2B632",
@@ -169,7 +169,8 @@ def station(kit, d, index, x, z):
     model = obj("Model", id=f"stationModel{index}", children=[
         kit.block("Walls", "Box", "StationWhite", (0, 1.3, 0), (4.2, 2.6, 3.4)),
         kit.block("Band", "Box", "StationBlue", (0, 2.45, 0), (4.3, 0.35, 3.5)),
-        kit.block("Roof", "Box", "StationDark", (0, 2.68, 0), (4.3, 0.12, 3.5)),
+        kit.block("Roof", "Box", "StationRoof", (0, 2.68, 0), (4.3, 0.12, 3.5)),
+        kit.block("RoofStripe", "Box", "StationBlue", (0, 2.75, 0.2), (3.6, 0.04, 0.5)),
         kit.block("Sign", "Box", sign, (0, 3.2, -1.0), (2.4, 0.8, 0.3)),
         kit.block("SignStar", "Cylinder", "LockGold", (0, 3.2, -1.17), (0.5, 0.05, 0.5), (90, 0, 0)),
         kit.block("LightRed", "Box", "LightRed", (-0.4, 2.95, 0.7), (0.7, 0.3, 0.35)),
@@ -230,7 +231,8 @@ def car_template(kit, name, kind, speed=None):
     for i, (wx, wz) in enumerate(wheel_places):
         parts.append(kit.block(f"Wheel{i}", "Cylinder", "Tyre", (wx, 0.17, wz),
                                (0.34, 0.1, 0.34), (0, 0, 90)))
-    default = obj("Default", id="default", children=parts)
+    # A little larger than life, so a car reads at phone size.
+    default = obj("Default", scale=(1.3, 1.3, 1.3), id="default", children=parts)
     smoke = {"Loop": True, "Duration": 0.6, "EmissionRate": 12, "Lifetime": [0.4, 0.7],
              "Speed": [0.5, 1.0], "StartSize": 0.25, "EndSize": 0.6, "MaxParticles": 20}
     return {"object": obj(name, id="car", components=[
@@ -359,7 +361,11 @@ class District:
             kit.block("ShackleR", "Box", "LockGold", (0.75, 1.3, 0), (0.35, 1.0, 0.35)),
             kit.block("ShackleTop", "Box", "LockGold", (0, 1.8, 0), (1.85, 0.35, 0.35)),
         ])
-        sheet = kit.block("Shade", "Box", "Locked", (0, 4.9, zc), (30, 0.05, DISTRICT_DEPTH))
+        # Seen along the camera's line the sheet must sit over the district's ground, so it is
+        # moved towards the camera by its height's worth.
+        lift = 4.9
+        shift = lift / math.tan(math.radians(CAMERA_PITCH))
+        sheet = kit.block("Shade", "Box", "Locked", (0, lift, zc - shift), (46, 0.05, DISTRICT_DEPTH))
         return obj("LockedVisual", id=f"locked{self.i}", children=[sheet, lock])
 
     def taken(self, x, z, half=1.3):
@@ -446,10 +452,12 @@ def booster_house(kit, index, booster, z):
 
 
 def hint_arrow(kit, name, aid, position):
-    return obj(name, position, id=aid, active=False, children=[
-        kit.block("Head", "Wedge", "Hint", (0, 0, 0), (1.6, 1.4, 0.5), (0, 0, 180)),
-        kit.block("Shaft", "Box", "Hint", (0, 1.2, 0), (0.6, 1.2, 0.45)),
-        kit.block("Edge", "Box", "HintEdge", (0, 1.85, 0), (0.7, 0.12, 0.5)),
+    """A big orange arrow pointing down at what to tap, turned to face the camera."""
+    return obj(name, position, rotation=(90 - CAMERA_PITCH, 0, 0), id=aid, active=False, children=[
+        kit.block("Head", "Wedge", "Hint", (0, 0, 0), (0.5, 2.0, 2.6), (0, 90, 180)),
+        kit.block("HeadEdge", "Wedge", "HintEdge", (0, -0.05, 0.2), (0.3, 2.2, 2.9), (0, 90, 180)),
+        kit.block("Shaft", "Box", "Hint", (0, 1.9, 0), (1.0, 1.8, 0.5)),
+        kit.block("ShaftEdge", "Box", "HintEdge", (0, 1.9, 0.2), (1.2, 2.0, 0.3)),
     ])
 
 
@@ -559,7 +567,7 @@ def level_scene(city, index):
     ], children=built + boosters + [obj("SeaFront", children=south)] + [
         kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
         kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 6), (50, 1, length + 12)),
-        hint_arrow(kit, "StationHint", "stationHint", (3.4, 5.2, first_station_z)),
+        hint_arrow(kit, "StationHint", "stationHint", (3.9, 6.0, first_station_z)),
         hint_arrow(kit, "DistrictHint", "districtHint", (0, 9.5, DISTRICT_DEPTH + 13)),
     ])
     start = (0, CAMERA_HEIGHT, first_station_z - CAMERA_BACK)

@@ -118,7 +118,7 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
     });
     // Rasterising an SVG is slow (a large one takes several milliseconds): a frame that
     // brings many new ones (the first, a loading screen) spreads them over a few threads.
-    const std::size_t threads = std::min<std::size_t>(wanted.size(), kRasterThreads);
+    const std::size_t threads = std::min<std::size_t>(wanted.size(), _rasterThreads);
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
     for (std::size_t t = 1; t < threads; ++t) {

@@ -49,7 +49,11 @@ public:
     // The same for sprites a scene will show (its popups while still hidden), so that they
     // are made while it loads rather than when they first appear.
     void PrepareSprites(const std::vector<SpriteRaster>& sprites, std::size_t atLeast = 1);
-    static constexpr std::size_t kRasterThreads = 4;
+    // Threads that rasterise new sprites (1: on the drawing thread only). A window, whose
+    // first frames wait for them, uses a few; one-off offscreen drawing keeps to one, as each
+    // extra thread keeps memory of its own.
+    void SetRasterThreads(std::size_t threads) { _rasterThreads = threads < 1 ? 1 : threads; }
+
 
     std::size_t SpriteTextureCount() const { return _sprites.size(); }
     std::size_t TextTextureCount() const { return _texts.size(); }
@@ -80,6 +84,7 @@ private:
     };
     std::vector<Quad> _quads;
     std::vector<SpriteRaster> _wantedSprites;
+    std::size_t _rasterThreads = 1;
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be
@@ -102,6 +107,7 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     const DrawListExecutor& Executor() const { return *_executor; }
+
 
 private:
     int _width, _height;

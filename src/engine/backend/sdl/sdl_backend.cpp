@@ -311,6 +311,7 @@ SdlDisplay::SdlDisplay(SDL_Window* window, const WindowOptions& options, RasterF
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderSetLogicalSize(_renderer, _logicalWidth, _logicalHeight);
     _executor = std::make_unique<DrawListExecutor>(_renderer, fonts);
+    _executor->SetRasterThreads(4);
 }
 
 SdlDisplay::~SdlDisplay() {

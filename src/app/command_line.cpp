@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -44,7 +46,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_option("--report", options.report,
                    "With --autoplay: write its timeline as CSV to this file");
     cli.add_option("--seconds", options.seconds, "End the run after this much game time")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](const std::string& text) -> std::string {
+                char* end = nullptr;
+                const double value = std::strtod(text.c_str(), &end);
+                if (end == text.c_str() || *end || !std::isfinite(value) || value <= 0)
+                    return "expected a positive number of seconds, got " + text;
+                return {};
+            },
+            "SECONDS"));
 
     std::string windowSize;
     cli.add_option("--window-size", windowSize, "The window's size at start, WxH (default 540x960)");

@@ -151,6 +151,13 @@ TEST_F(ExecutorTest, AFarBoxIsHiddenBehindANearOne) {
     EXPECT_EQ(Blue(centre), 0);
 }
 
+// A small triangle inside the output: commands wholly off the screen make no texture.
+void OnScreen(DrawVertex* v) {
+    v[0].x = 1, v[0].y = 1;
+    v[1].x = 9, v[1].y = 1;
+    v[2].x = 1, v[2].y = 9;
+}
+
 TEST_F(ExecutorTest, TextTexturesAreKeptUpToTheirBoundAndSpritesOncePerSize) {
     std::ofstream(folder / "Dot.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
@@ -163,13 +170,13 @@ TEST_F(ExecutorTest, TextTexturesAreKeptUpToTheirBoundAndSpritesOncePerSize) {
         TextureKey key;
         key.kind = TextureKind::Text;
         key.pixelSize = 12;
-        list.Append(key, std::to_string(i), nullptr, 3);
+        OnScreen(list.Append(key, std::to_string(i), nullptr, 3));
     }
     for (int size : {8, 8, 16}) {
         TextureKey key;
         key.kind = TextureKind::Sprite;
         key.width = key.height = size;
-        list.Append(key, "Dot.svg", nullptr, 3);
+        OnScreen(list.Append(key, "Dot.svg", nullptr, 3));
     }
     renderer.Draw(list);
     renderer.Draw(list);

@@ -12,12 +12,18 @@
 #include "engine/backend/draw_list.h"
 
 struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace engine {
 
 class RasterFonts;
+
+// A sprite file (absolute, or from the working folder) at a raster size in pixels.
+struct SpriteRaster {
+    std::string file;
+    int width = 0, height = 0;
+};
 
 // Draws draw lists with an SDL renderer (a window's, or a software one on a surface): one
 // geometry call per command, sprite textures kept per (file, size) for the renderer's life,
@@ -37,6 +43,17 @@ public:
     // Rasterises a sprite now (for the loading screen), so the first frame that shows it
     // does not wait. Null if the file cannot be read (logged once).
     SDL_Texture* Sprite(const std::string& file, int width, int height);
+    // Rasterises the sprites of `list` that are not made yet, several at a time; Execute
+    // does this first.
+    void Prepare(const DrawList& list);
+    // The same for sprites a scene will show (its popups while still hidden), so that they
+    // are made while it loads rather than when they first appear.
+    void PrepareSprites(const std::vector<SpriteRaster>& sprites, std::size_t atLeast = 1);
+    // Threads that rasterise new sprites (1: on the drawing thread only). A window, whose
+    // first frames wait for them, uses a few; one-off offscreen drawing keeps to one, as each
+    // extra thread keeps memory of its own.
+    void SetRasterThreads(std::size_t threads) { _rasterThreads = threads < 1 ? 1 : threads; }
+
 
     std::size_t SpriteTextureCount() const { return _sprites.size(); }
     std::size_t TextTextureCount() const { return _texts.size(); }
@@ -47,6 +64,12 @@ private:
         SDL_Texture* texture = nullptr;  // null: nothing to draw (an empty or unreadable text)
     };
     SDL_Texture* TextureFor(const DrawList& list, const TextureKey& key);
+    static std::string SpriteFile(const DrawList& list, const TextureKey& key);
+    // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
+    SDL_Texture* AddSprite(const std::string& key, const std::string& file, SDL_Surface* surface);
+    // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
+    // run holds anything else.
+    bool DrawRectangles(SDL_Texture* texture, const DrawVertex* vertices, std::uint32_t count);
     SDL_Texture* Text(std::string_view text, int pixelSize, FontStyle style);
 
     SDL_Renderer* _renderer;
@@ -55,7 +78,18 @@ private:
     std::list<TextEntry> _lru;                               // most recent first
     std::unordered_map<std::string, std::list<TextEntry>::iterator> _texts;
     std::string _key;
+    struct Quad {
+        float x, y, w, h, u0, v0, u1, v1;
+        std::uint8_t r, g, b, a;
+    };
+    std::vector<Quad> _quads;
+    std::vector<SpriteRaster> _wantedSprites;
+    std::size_t _rasterThreads = 1;
 };
+
+// Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be
+// written.
+void SavePng(SDL_Surface* surface, const std::filesystem::path& file);
 
 // A software renderer on a surface in memory: draws without any display.
 class OffscreenRenderer {
@@ -73,6 +107,7 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     const DrawListExecutor& Executor() const { return *_executor; }
+
 
 private:
     int _width, _height;

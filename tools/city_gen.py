@@ -452,9 +452,11 @@ def booster_house(kit, index, booster, z):
     ])
 
 
-def hint_arrow(kit, name, aid, position):
-    """A big orange arrow pointing down at what to tap, turned to face the camera."""
-    return obj(name, position, rotation=(90 - CAMERA_PITCH, 0, 0), id=aid, active=False, children=[
+def hint_arrow(kit, name, aid, position, up=False):
+    """A big orange arrow pointing at what to tap (down, or up from below), turned to face the
+    camera."""
+    return obj(name, position, rotation=(90 - CAMERA_PITCH, 0, 180 if up else 0), id=aid,
+               active=False, children=[
         kit.block("Head", "Wedge", "Hint", (0, 0, 0), (0.5, 2.0, 2.6), (0, 90, 180)),
         kit.block("HeadEdge", "Wedge", "HintEdge", (0, -0.05, 0.2), (0.3, 2.2, 2.9), (0, 90, 180)),
         kit.block("Shaft", "Box", "Hint", (0, 1.9, 0), (1.0, 1.8, 0.5)),
@@ -569,7 +571,9 @@ def level_scene(city, index):
         kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
         kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 6), (50, 1, length + 12)),
         hint_arrow(kit, "StationHint", "stationHint", (3.9, 6.0, first_station_z)),
-        hint_arrow(kit, "DistrictHint", "districtHint", (0, 9.5, DISTRICT_DEPTH + 13)),
+        # Below the next district's price tag, pointing up at it: above it the arrow would leave
+        # the screen while the camera still looks at the first district.
+        hint_arrow(kit, "DistrictHint", "districtHint", (0, 1.2, DISTRICT_DEPTH + 13 - 6.5), up=True),
     ])
     start = (0, CAMERA_HEIGHT, first_station_z - CAMERA_BACK)
     bounds_z0 = start[2] - 2

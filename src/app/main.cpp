@@ -17,6 +17,7 @@
 #include "framework/services/resource_provider.h"
 #include "game/data/level_count.h"
 #include "game/data/static_data_provider.h"
+#include "game/city/city_checks.h"
 #include "game/game_checks.h"
 #include "game/game_classes.h"
 
@@ -37,6 +38,8 @@ int Validate(engine::ContentLibrary& library) {
         try {
             kelvo::ResourceProvider resources;
             game::StaticDataProvider data(&resources);
+            for (std::string& problem : game::CheckCityStaticData(data))
+                errors.push_back(std::move(problem));
         } catch (const engine::ContentError& e) {
             errors.push_back(e.what());
         }

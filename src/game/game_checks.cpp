@@ -1,5 +1,6 @@
 #include "game/game_checks.h"
 
+#include "game/city/city_checks.h"
 #include "game/city/waypoint_graph_check.h"
 
 namespace game {
@@ -10,6 +11,7 @@ std::vector<std::string> CheckContentTree(const std::vector<engine::GameObject*>
         problems.insert(problems.end(), more.begin(), more.end());
     };
     add(CheckWaypointGraph(roots));
+    add(CheckCity(roots));
     return problems;
 }
 

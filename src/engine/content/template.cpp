@@ -6,6 +6,14 @@
 
 namespace engine {
 
+namespace {
+void SetTransform(Transform& t, const ObjectTree::Node& node) {
+    t.SetLocalPosition(node.position);
+    t.SetLocalRotation(node.rotation);
+    t.SetLocalScale(node.scale);
+}
+}  // namespace
+
 std::vector<GameObject*> ObjectTree::Build(GameObject* parent) const {
     SceneManager::ConstructionScope scope(SceneManager::Current());
     std::vector<GameObject*> objects(nodes.size(), nullptr);
@@ -25,6 +33,9 @@ std::vector<GameObject*> ObjectTree::Build(GameObject* parent) const {
             } else {
                 object = &GameObject::Create(node.name, under);
                 object->SetLayer(node.layer);
+                // The transform first: on a UI object the rectangle, once added, owns x and y
+                // of the local position, and the content's place is its AnchoredPosition.
+                SetTransform(object->GetTransform(), node);
                 for (const ComponentPart& part : node.components) {
                     components[next++] = &part.type->addComponent(*object);
                 }
@@ -32,12 +43,8 @@ std::vector<GameObject*> ObjectTree::Build(GameObject* parent) const {
             if (node.parent < 0)
                 roots.push_back(object);
             objects[i] = object;
-            if (!node.instanceOf || node.hasTransform) {
-                Transform& t = object->GetTransform();
-                t.SetLocalPosition(node.position);
-                t.SetLocalRotation(node.rotation);
-                t.SetLocalScale(node.scale);
-            }
+            if (node.instanceOf && node.hasTransform)
+                SetTransform(object->GetTransform(), node);
             if (!node.instanceOf || node.hasActive)
                 object->SetActive(node.active);
         }

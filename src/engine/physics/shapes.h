@@ -19,6 +19,10 @@ struct Bounds {
         return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z &&
                p.z <= max.z;
     }
+    // The point of the box nearest to p: p itself when inside, else on the surface.
+    Vector3 ClosestPoint(Vector3 p) const {
+        return {Clamp(p.x, min.x, max.x), Clamp(p.y, min.y, max.y), Clamp(p.z, min.z, max.z)};
+    }
 };
 
 struct WorldSphere {

@@ -8,7 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/color.h"
 #include "engine/core/math.h"
-#include "engine/core/playback.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/component.h"
 
 // What the renderer draws, as state: components describe it, a drawing backend reads it. A
@@ -74,44 +74,6 @@ public:
             .Add("Color", &LineRenderer::Color)
             .Add("UseWorldSpace", &LineRenderer::UseWorldSpace);
     }
-};
-
-// A burst of particles. Headless it keeps only the play state: a system that does not loop
-// stops playing once Duration scaled seconds have passed since Play.
-class ParticleSystem : public Component {
-public:
-    bool Loop = false;
-    float Duration = 1;   // scaled seconds
-    int BurstCount = 10;  // particles emitted when it starts
-    // Drawn over everything at screen positions (effects on the interface), instead of in
-    // the world.
-    bool ScreenSpace = false;
-    // Plays each time the component becomes enabled on an active object.
-    bool PlayOnAwake = false;
-
-    // Starts over from the beginning. Ignored, with a warning, unless enabled on an active
-    // object.
-    void Play();
-    void Stop() { _playback.Stop(); }
-    bool IsPlaying() const { return _playback.IsPlaying(Duration, Loop); }
-    // Scaled seconds since Play while playing; 0 otherwise.
-    double Time() const { return IsPlaying() ? _playback.Elapsed() : 0.0; }
-
-    static void DeclareFields(auto& f) {
-        f.Add("Loop", &ParticleSystem::Loop)
-            .Add("Duration", &ParticleSystem::Duration)
-            .Add("BurstCount", &ParticleSystem::BurstCount)
-            .Add("ScreenSpace", &ParticleSystem::ScreenSpace)
-            .Add("PlayOnAwake", &ParticleSystem::PlayOnAwake);
-    }
-
-protected:
-    void OnEnable() override;
-    // Disabling stops it.
-    void OnDisable() override { Stop(); }
-
-private:
-    Playback _playback;
 };
 
 }  // namespace engine

@@ -47,6 +47,9 @@ public:
 protected:
     Component() = default;
 
+    // Once, as soon as it is on its object, before any other callback and whether or not the
+    // object is active; for links to the object's other parts that must hold while it sleeps.
+    virtual void OnAttached() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

@@ -66,6 +66,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c._gameObject = this;
     c._sequence = SceneManager::Current()._nextSequence++;
     _components.push_back(std::move(component));
+    c.Guarded("OnAttached", [&c] { c.OnAttached(); });
     if (_activeInHierarchy)
         c.Activate();
 }

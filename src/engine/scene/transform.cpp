@@ -21,31 +21,49 @@ Transform& Transform::GetChild(std::size_t index) const {
     return GetGameObject().Child(index).GetTransform();
 }
 
+void Transform::SetPlacement(TransformPlacement* placement, const Object* component) {
+    _placement = placement;
+    _placementHandle = placement && component ? component->Handle() : ObjectHandle{};
+}
+
+// A fixed world placement (a screen-space canvas) ignores the parents and the local values.
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    const Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+    const TransformPlacement* placement = Placement();
+    Matrix4x4 fixed;
+    if (placement && placement->FixedWorld(fixed))
+        return fixed;
+    const Matrix4x4 local = Matrix4x4::TRS(LocalPosition(), _localRotation, _localScale);
     const Transform* parent = Parent();
     return parent ? parent->LocalToWorldMatrix() * local : local;
 }
 
 Vector3 Transform::Position() const {
+    const TransformPlacement* placement = Placement();
+    Matrix4x4 fixed;
+    if (placement && placement->FixedWorld(fixed))
+        return fixed.GetPosition();
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix().MultiplyPoint3x4(_localPosition) : _localPosition;
+    const Vector3 local = LocalPosition();
+    return parent ? parent->LocalToWorldMatrix().MultiplyPoint3x4(local) : local;
 }
 
 void Transform::SetPosition(Vector3 position) {
     const Transform* parent = Parent();
-    _localPosition = parent ? parent->WorldToLocalMatrix().MultiplyPoint3x4(position) : position;
+    SetLocalPosition(parent ? parent->WorldToLocalMatrix().MultiplyPoint3x4(position) : position);
 }
 
 Quaternion Transform::Rotation() const {
+    const TransformPlacement* placement = Placement();
+    Matrix4x4 fixed;
+    if (placement && placement->FixedWorld(fixed))
+        return Quaternion::Identity();
     const Transform* parent = Parent();
     return parent ? (parent->Rotation() * _localRotation).Normalized() : _localRotation;
 }
 
 void Transform::SetRotation(Quaternion rotation) {
     const Transform* parent = Parent();
-    _localRotation =
-        (parent ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation).Normalized();
+    SetLocalRotation(parent ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation);
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -54,6 +72,10 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 }
 
 Vector3 Transform::LossyScale() const {
+    const TransformPlacement* placement = Placement();
+    Matrix4x4 fixed;
+    if (placement && placement->FixedWorld(fixed))
+        return {fixed.m[0][0], fixed.m[1][1], fixed.m[2][2]};
     const Transform* parent = Parent();
     return parent ? Vector3::Scale(parent->LossyScale(), _localScale) : _localScale;
 }

@@ -265,8 +265,9 @@ Tween Tweens::To(std::function<float()> getter, std::function<void(float)> sette
     return TweenSystem::Current().To(std::move(getter), std::move(setter), end, duration, target);
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, bool realTime) {
-    return TweenSystem::Current().DelayedCall(seconds, std::move(callback), realTime);
+Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, bool realTime,
+                         const Object* owner) {
+    return TweenSystem::Current().DelayedCall(seconds, std::move(callback), realTime, owner);
 }
 
 Sequence Tweens::NewSequence() {

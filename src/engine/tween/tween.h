@@ -148,8 +148,10 @@ public:
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
                     float duration, const Object* target = nullptr);
 
-    // Runs `callback` after `seconds`; kill the handle to cancel it.
-    static Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime = false);
+    // Runs `callback` after `seconds`; kill the handle to cancel it. With `owner`, the call is
+    // dropped once the owner is destroyed (or already is), and Kill(owner) reaches it.
+    static Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime = false,
+                             const Object* owner = nullptr);
 
     static Sequence NewSequence();
 

@@ -228,10 +228,15 @@ Tween TweenSystem::To(std::function<float()> getter, std::function<void(float)> 
     return HandleOf(r);
 }
 
-Tween TweenSystem::DelayedCall(float seconds, std::function<void()> callback, bool realTime) {
+Tween TweenSystem::DelayedCall(float seconds, std::function<void()> callback, bool realTime,
+                               const Object* owner) {
+    if (owner && !owner->IsAlive())
+        return {};
     TweenRecord& r = NewTween(Kind::Call, seconds);
     r.ease = Ease::Linear;
     r.realTime = realTime;
+    if (owner)
+        r.targetHandle = owner->Handle();
     Extras(r).onComplete = std::move(callback);
     return HandleOf(r);
 }

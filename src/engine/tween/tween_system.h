@@ -45,7 +45,8 @@ public:
                 float end, float duration);
     Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
              float duration, const Object* target);
-    Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime);
+    Tween DelayedCall(float seconds, std::function<void()> callback, bool realTime,
+                      const Object* owner = nullptr);
     Sequence NewSequence();
 
     int Kill(const Object& target, bool complete);

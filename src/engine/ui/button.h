@@ -11,7 +11,7 @@ class Button : public Selectable {
 public:
     Event<> OnClick;
 
-    static void DeclareFields(auto& f) { f.Add("Interactable", &Button::Interactable); }
+    static void DeclareFields(auto& f) { DeclareSelectableFields(f); }
 
 protected:
     void PointerUp(Vector2, bool over) override {

@@ -30,6 +30,11 @@ engine::Rect Canvas::Rect() const {
             static_cast<float>(screen.Height()) / scale};
 }
 
+void Canvas::OnAttached() {
+    if (auto* rect = GetComponent<RectTransform>())
+        rect->_ownCanvas = Ref<Canvas>(this);
+}
+
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>())
         GetGameObject().AddComponent<RectTransform>();

@@ -40,6 +40,7 @@ public:
     }
 
 protected:
+    void OnAttached() override;
     // Adds a RectTransform if the object has none, as every widget below expects one.
     void Awake() override;
     void OnDestroy() override;

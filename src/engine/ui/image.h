@@ -5,10 +5,12 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/color.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/ui_element.h"
 
 namespace engine {
 
+class Selectable;
 class Sprite;
 
 // How much of an image is drawn when its fill amount is below 1: none (all of it), from the
@@ -45,6 +47,11 @@ public:
 
     bool IsRaycastTarget() const override { return RaycastTarget; }
 
+    // What is drawn: Color (and Sprite) as the selectable whose target graphic this is shows
+    // them in its state (tinted, its state's sprite instead where it has one).
+    engine::Color DrawnColor() const;
+    engine::Sprite* DrawnSprite() const;
+
     static void DeclareFields(auto& f) {
         f.Add("Sprite", &Image::Sprite)
             .Add("Color", &Image::Color)
@@ -57,7 +64,9 @@ protected:
     void Awake() override;
 
 private:
+    friend class Selectable;
     float _fillAmount = 1;
+    Ref<Selectable> _look;  // the selectable whose state this image shows
 };
 
 }  // namespace engine

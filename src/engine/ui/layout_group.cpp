@@ -1,5 +1,6 @@
 #include "engine/ui/layout_group.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -18,6 +19,58 @@ float RowFactor(ChildAlignment a) {
 
 }  // namespace
 
+void LayoutGroup::OnAttached() {
+    _fitter = Ref<ContentSizeFitter>(GetComponent<ContentSizeFitter>());
+}
+
+void ContentSizeFitter::OnAttached() {
+    for (LayoutGroup* group : GetGameObject().GetComponents<LayoutGroup>()) {
+        if (!group->_fitter)
+            group->_fitter = Ref<ContentSizeFitter>(this);
+    }
+}
+
+void ContentSizeFitter::Fit(Vector2 preferred) {
+    RectTransform* rect = GetComponent<RectTransform>();
+    if (!rect)
+        return;
+    const Rect parent = rect->ParentRect();
+    // The size beyond the stretch of the anchors, so the rectangle comes out at `preferred`.
+    const Vector2 stretch = Vector2::Scale(parent.Size(), rect->AnchorMax() - rect->AnchorMin());
+    Vector2 size = rect->SizeDelta();
+    if (HorizontalFit == FitMode::PreferredSize)
+        size.x = preferred.x - stretch.x;
+    if (VerticalFit == FitMode::PreferredSize)
+        size.y = preferred.y - stretch.y;
+    rect->SetSizeDelta(size);
+}
+
+Vector2 LayoutGroup::PreferredSize() const {
+    const GameObject& self = GetGameObject();
+    const Rect area = AreaOf(&self);
+    float along = 0, across = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < self.ChildCount(); ++i) {
+        const GameObject& child = self.Child(i);
+        if (!child.ActiveInHierarchy())
+            continue;
+        const RectTransform* rect = child.GetComponent<RectTransform>();
+        if (!rect)
+            continue;
+        const Vector2 size =
+            rect->AnchorMin() == rect->AnchorMax() ? rect->SizeDelta() : rect->Place(area).Size();
+        along += _vertical ? size.y : size.x;
+        across = std::max(across, _vertical ? size.x : size.y);
+        ++count;
+    }
+    if (count > 1)
+        along += Spacing * static_cast<float>(count - 1);
+    const float horizontalPadding = Padding.Left + Padding.Right;
+    const float verticalPadding = Padding.Top + Padding.Bottom;
+    return _vertical ? Vector2{across + horizontalPadding, along + verticalPadding}
+                     : Vector2{along + horizontalPadding, across + verticalPadding};
+}
+
 void LayoutGroup::Awake() {
     if (!GetComponent<RectTransform>())
         GetGameObject().AddComponent<RectTransform>();
@@ -28,6 +81,8 @@ void LayoutGroup::ApplyLayout() {
         RectTransform* rect;
         Vector2 size;
     };
+    if (ContentSizeFitter* fitter = _fitter.Get(); fitter && fitter->IsActiveAndEnabled())
+        fitter->Fit(PreferredSize());
     std::vector<Item> items;
     GameObject& self = GetGameObject();
     const Rect area = AreaOf(&self);

@@ -1,5 +1,8 @@
 #include "engine/ui/rect_transform.h"
 
+#include <cmath>
+
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -35,6 +38,22 @@ engine::Rect AreaOf(const GameObject* object) {
     return {0, 0, static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
 }
 
+namespace {
+Vector2 PivotPointOf(const engine::Rect& r, Vector2 pivot) {
+    return r.Min() + Vector2::Scale(r.Size(), pivot);
+}
+}  // namespace
+
+Vector2 ReferencePointOf(const GameObject* object) {
+    for (const GameObject* o = object; o; o = o->Parent()) {
+        if (const auto* rect = o->GetComponent<RectTransform>())
+            return PivotPointOf(rect->Rect(), rect->Pivot());
+        if (const auto* canvas = o->GetComponent<Canvas>())
+            return canvas->Rect().Center();
+    }
+    return Vector2::Zero();
+}
+
 engine::Rect RectTransform::ParentRect() const {
     return AreaOf(GetGameObject().Parent());
 }
@@ -56,11 +75,104 @@ engine::Rect RectTransform::ScreenRect() const {
     return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
 
+Vector2 RectTransform::PlacedLocalPosition() const {
+    return PivotPointOf(Rect(), _pivot) - ReferencePointOf(GetGameObject().Parent());
+}
+
+void RectTransform::PlaceLocalPosition(Vector2 local) {
+    if (_ownCanvas)
+        return;  // a canvas stays where the screen puts it
+    // Local position and anchored position move together: only the offset between them
+    // depends on the layout.
+    Change(_anchoredPosition, _anchoredPosition + (local - PlacedLocalPosition()));
+}
+
+bool RectTransform::FixedWorld(Matrix4x4& world) const {
+    const Canvas* canvas = _ownCanvas.Get();
+    if (!canvas)
+        return false;
+    const float scale = canvas->ScaleFactor();
+    const Screen& screen = Screen::Current();
+    const Vector2 size{static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
+    const Vector2 at = Vector2::Scale(size, _pivot);
+    world = Matrix4x4::TRS({at.x, at.y, 0}, Quaternion::Identity(), {scale, scale, scale});
+    return true;
+}
+
+std::array<Vector2, 4> RectTransform::DrawnCorners() const {
+    const engine::Rect r = Rect();
+    const Vector2 min = r.Min() - PivotPointOf(r, _pivot);
+    const Vector2 max = r.Max() - PivotPointOf(r, _pivot);
+    const Matrix4x4 world = GetTransform().LocalToWorldMatrix();
+    auto at = [&world](float x, float y) {
+        const Vector3 p = world.MultiplyPoint3x4({x, y, 0});
+        return Vector2{p.x, p.y};
+    };
+    return {at(min.x, min.y), at(min.x, max.y), at(max.x, max.y), at(max.x, min.y)};
+}
+
+bool RectTransform::ScreenToLocalPoint(Vector2 screenPoint, Vector2& local) const {
+    // Solved in the plane of the drawn rectangle, so a world matrix with a zero axis (scale 0)
+    // is refused instead of inverted into nonsense.
+    const Matrix4x4 world = GetTransform().LocalToWorldMatrix();
+    const float a = world.m[0][0], b = world.m[0][1], c = world.m[1][0], d = world.m[1][1];
+    const float det = a * d - b * c;
+    if (!(std::fabs(det) > 1e-12f))
+        return false;
+    const float x = screenPoint.x - world.m[0][3];
+    const float y = screenPoint.y - world.m[1][3];
+    local = {(d * x - b * y) / det, (a * y - c * x) / det};
+    return true;
+}
+
+Vector2 RectTransform::LocalToScreenPoint(Vector2 local) const {
+    const Vector3 p = GetTransform().LocalToWorldMatrix().MultiplyPoint3x4({local.x, local.y, 0});
+    return {p.x, p.y};
+}
+
+bool RectTransform::DrawnContains(Vector2 screenPoint) const {
+    Vector2 local;
+    if (!ScreenToLocalPoint(screenPoint, local))
+        return false;
+    const engine::Rect r = Rect();
+    const Vector2 pivot = PivotPointOf(r, _pivot);
+    return r.Contains(local + pivot);
+}
+
+Vector2 ScreenToCanvasPoint(const Canvas& canvas, Vector2 screenPoint) {
+    return screenPoint / canvas.ScaleFactor();
+}
+
+Vector2 CanvasToScreenPoint(const Canvas& canvas, Vector2 canvasPoint) {
+    return canvasPoint * canvas.ScaleFactor();
+}
+
+Vector2 WorldToCanvasPoint(const Camera& camera, const Canvas& canvas, Vector3 world) {
+    const Vector3 screen = camera.WorldToScreenPoint(world);
+    return ScreenToCanvasPoint(canvas, {screen.x, screen.y});
+}
+
+Vector3 CanvasToWorldPoint(const Camera& camera, const Canvas& canvas, Vector2 canvasPoint,
+                           float depth) {
+    const Vector2 screen = CanvasToScreenPoint(canvas, canvasPoint);
+    return camera.ScreenToWorldPoint({screen.x, screen.y, depth});
+}
+
+void RectTransform::OnAttached() {
+    Transform& transform = GetTransform();
+    if (!transform.Placement())
+        transform.SetPlacement(this, this);
+    _ownCanvas = Ref<Canvas>(GetComponent<Canvas>());
+}
+
 void RectTransform::Awake() {
     UiEventSystem::Current().Attach(*this);
 }
 
 void RectTransform::OnDestroy() {
+    Transform& transform = GetTransform();
+    if (transform.Placement() == this)
+        transform.SetPlacement(nullptr, nullptr);
     UiEventSystem::Current().Detach(*this);
 }
 

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/content/fields.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
 
+class Camera;
 class Canvas;
 
 // Where a widget sits, relative to the rectangle of its parent: the anchors pick a point or a
@@ -18,9 +22,16 @@ class Canvas;
 //
 // Rectangles are in canvas pixels. The parent rectangle is that of the parent's RectTransform;
 // an object with a Canvas has the canvas's rectangle; an object with neither passes its
-// parent's rectangle on. The object's Transform (scale, rotation) does not enter: that is for
-// drawing.
-class RectTransform : public Component {
+// parent's rectangle on. Rect() is the layout alone; the Transform places what is drawn:
+//
+// - The x and y of the object's local position are those of its pivot point, in canvas units,
+//   relative to the pivot point of its parent's rectangle (for a parent with no rectangle, the
+//   one its parent passes on). Setting or tweening the local position (or the position) moves
+//   the anchored position by the same amount; z stays the transform's own.
+// - A canvas's world placement is fixed: its pivot point sits at its screen point and it
+//   scales by its scale factor, so world positions below it are screen pixels.
+// - Scale and rotation turn the rectangle about its pivot, and everything below it with it.
+class RectTransform : public Component, public TransformPlacement {
 public:
     Vector2 AnchorMin() const { return _anchorMin; }
     void SetAnchorMin(Vector2 value) { Change(_anchorMin, value); }
@@ -39,7 +50,8 @@ public:
 
     // In canvas pixels; computed from the parents on every call.
     engine::Rect Rect() const;
-    // In screen pixels.
+    // Rect() in screen pixels: the layout alone, without the transforms' scale and rotation
+    // (DrawnCorners has those).
     engine::Rect ScreenRect() const;
     // The rectangle this one is placed in.
     engine::Rect ParentRect() const;
@@ -48,6 +60,23 @@ public:
 
     // This transform's rectangle inside `parent`.
     engine::Rect Place(const engine::Rect& parent) const;
+
+    // The rectangle as drawn, in screen pixels: the corners bottom-left, top-left, top-right,
+    // bottom-right of Rect(), through the object's world matrix (scale and rotation about the
+    // pivot, and those of every parent). What presses are tested against.
+    std::array<Vector2, 4> DrawnCorners() const;
+    // Whether the drawn rectangle holds the screen point; half-open like Rect::Contains.
+    bool DrawnContains(Vector2 screenPoint) const;
+
+    // Between screen pixels and this rectangle's own units, relative to its pivot (scale and
+    // rotation undone). False, with `local` untouched, when the element is squashed to nothing.
+    bool ScreenToLocalPoint(Vector2 screenPoint, Vector2& local) const;
+    Vector2 LocalToScreenPoint(Vector2 local) const;
+
+    // TransformPlacement.
+    Vector2 PlacedLocalPosition() const override;
+    void PlaceLocalPosition(Vector2 local) override;
+    bool FixedWorld(Matrix4x4& world) const override;
 
     // Moves on whenever a setter of any RectTransform changes a value.
     static std::uint64_t LayoutRevision() { return _layoutRevision; }
@@ -61,10 +90,12 @@ public:
     }
 
 protected:
+    void OnAttached() override;
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    friend class Canvas;
     inline static std::uint64_t _layoutRevision = 1;
 
     // Only a real change counts, so layouts that set the same values every frame cost nothing.
@@ -75,10 +106,25 @@ private:
     Vector2 _pivot{0.5f, 0.5f};
     Vector2 _anchoredPosition;
     Vector2 _sizeDelta{100, 100};
+    Ref<Canvas> _ownCanvas;  // a canvas on this object
 };
 
 // The rectangle an object gives its children: its canvas's, else its RectTransform's, else its
 // parent's; the whole screen in pixels for an object outside every canvas.
 engine::Rect AreaOf(const GameObject* object);
+// The point of that rectangle that the local positions of the object's children are measured
+// from: the pivot point of its canvas or RectTransform, else what its parent passes on; the
+// origin outside every canvas.
+Vector2 ReferencePointOf(const GameObject* object);
+
+// Screen pixels and canvas units differ by the canvas's scale factor; world points reach the
+// screen through a camera. The canvas point is from the bottom-left of the canvas's rectangle.
+Vector2 ScreenToCanvasPoint(const Canvas& canvas, Vector2 screenPoint);
+Vector2 CanvasToScreenPoint(const Canvas& canvas, Vector2 canvasPoint);
+// The depth is dropped; a point behind the camera gives what the projection gives.
+Vector2 WorldToCanvasPoint(const Camera& camera, const Canvas& canvas, Vector3 world);
+// `depth` is the distance along the camera's view, as ScreenToWorldPoint takes it.
+Vector3 CanvasToWorldPoint(const Camera& camera, const Canvas& canvas, Vector2 canvasPoint,
+                           float depth);
 
 }  // namespace engine

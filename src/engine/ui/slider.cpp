@@ -25,9 +25,15 @@ void Slider::SetValueWithoutNotify(float value) {
     Store(value);
 }
 
+// Along the slider as drawn, so a scaled or turned slider follows the pointer too.
 float Slider::ValueAt(Vector2 screenPosition) const {
-    const Rect area = GetRectTransform().ScreenRect();
-    return InverseLerp(area.x, area.x + area.width, screenPosition.x);
+    const RectTransform& rect = GetRectTransform();
+    Vector2 local;
+    if (!rect.ScreenToLocalPoint(screenPosition, local))
+        return _value;
+    const Rect area = rect.Rect();
+    const float x = local.x + area.x + area.width * rect.Pivot().x;
+    return InverseLerp(area.x, area.x + area.width, x);
 }
 
 void Slider::Awake() {

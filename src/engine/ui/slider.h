@@ -24,8 +24,8 @@ public:
     void SetValueWithoutNotify(float value);
 
     static void DeclareFields(auto& f) {
-        f.Add("Interactable", &Slider::Interactable)
-            .Add("Value", &Slider::_value)
+        DeclareSelectableFields(f);
+        f.Add("Value", &Slider::_value)
             .Add("FillImage", &Slider::FillImage);
     }
 

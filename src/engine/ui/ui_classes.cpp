@@ -6,7 +6,9 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -25,6 +27,9 @@ void RegisterUiClasses(ClassRegistry& registry) {
     registry.AddComponent<CanvasGroup>("CanvasGroup");
     registry.AddComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     registry.AddComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    registry.AddComponent<ContentSizeFitter>("ContentSizeFitter");
+    registry.AddComponent<ScrollRect>("ScrollRect");
+    registry.AddComponent<RectMask>("RectMask");
 }
 
 }  // namespace engine

@@ -9,8 +9,10 @@
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_element.h"
@@ -105,6 +107,17 @@ void UiEventSystem::Detach(const CanvasGroup& group) {
     ++_structure;
 }
 
+void UiEventSystem::Attach(const RectMask& mask) {
+    ++PartsOf(mask.GetGameObject()).masks;
+    ++_structure;
+}
+
+void UiEventSystem::Detach(const RectMask& mask) {
+    --PartsOf(mask.GetGameObject()).masks;
+    DropIfEmpty(mask.GetGameObject());
+    ++_structure;
+}
+
 // ---- the cached tree ----------------------------------------------------------------------
 
 // Raw pointers in the cache are safe: a listed widget is alive (it leaves the list in
@@ -120,7 +133,8 @@ void UiEventSystem::EnsureCache() {
     }
     _checkedFrame = frame;
     const Vector2 screen{static_cast<float>(_screen.Width()), static_cast<float>(_screen.Height())};
-    if (_computedLayout != RectTransform::LayoutRevision() || ScalersChanged(screen))
+    if (_computedLayout != RectTransform::LayoutRevision() ||
+        _computedTransforms != Transform::Revision() || ScalersChanged(screen))
         ComputeAreas(screen);
 }
 
@@ -154,6 +168,7 @@ void UiEventSystem::Rebuild() {
         _canvases[c].boxesEnd = static_cast<int>(_boxNodes.size());
     }
     _boxes.resize(_boxNodes.size());
+    _turned.resize(_boxNodes.size());
     _builtStructure = _structure;
     _computedLayout = 0;
 }
@@ -169,6 +184,7 @@ int UiEventSystem::NodeFor(const GameObject& object) {
         node.rect = parts.rect;
         node.ownCanvas = parts.canvas;
         node.selectable = parts.selectables.empty() ? nullptr : parts.selectables.front();
+        node.masked = parts.masks > 0;
         _groups.insert(_groups.end(), parts.groups.begin(), parts.groups.end());
     }
     node.groupsEnd = static_cast<int>(_groups.size());
@@ -219,6 +235,40 @@ bool UiEventSystem::ScalersChanged(Vector2 screen) const {
     return false;
 }
 
+// The upright box around node n's rectangle as drawn, in canvas units; optionally the drawn
+// minimum corner and the 2x2 part that maps the rectangle's own units onto canvas units.
+UiEventSystem::Box UiEventSystem::DrawnBox(std::size_t n, Vector2* originOut, float* m00Out,
+                                           float* m01Out, float* m10Out, float* m11Out) const {
+    const Node& node = _nodes[n];
+    const Rect& a = node.area;
+    const Matrix4x4& w = _world[n];
+    const float scale =
+        node.canvas >= 0 ? _canvases[static_cast<std::size_t>(node.canvas)].scale : 1.0f;
+    // Canvas units from here on, as the hit test divides the pointer by the scale.
+    const float m00 = w.m[0][0] / scale, m01 = w.m[0][1] / scale;
+    const float m10 = w.m[1][0] / scale, m11 = w.m[1][1] / scale;
+    const Vector2 min = a.Min() - _reference[n];
+    const Vector2 origin{(m00 * min.x + m01 * min.y) + w.m[0][3] / scale,
+                         (m10 * min.x + m11 * min.y) + w.m[1][3] / scale};
+    const Vector2 ex{m00 * a.width, m10 * a.width};    // the drawn bottom edge
+    const Vector2 ey{m01 * a.height, m11 * a.height};  // the drawn left edge
+    Box box{origin.x, origin.y, origin.x, origin.y};
+    for (const Vector2 corner : {origin + ex, origin + ey, origin + ex + ey}) {
+        box.minX = std::min(box.minX, corner.x);
+        box.minY = std::min(box.minY, corner.y);
+        box.maxX = std::max(box.maxX, corner.x);
+        box.maxY = std::max(box.maxY, corner.y);
+    }
+    if (originOut) {
+        *originOut = origin;
+        *m00Out = m00;
+        *m01Out = m01;
+        *m10Out = m10;
+        *m11Out = m11;
+    }
+    return box;
+}
+
 void UiEventSystem::ComputeAreas(Vector2 screen) {
     for (CanvasSlot& slot : _canvases) {
         slot.reference = slot.canvas->ReferenceResolution;
@@ -226,25 +276,85 @@ void UiEventSystem::ComputeAreas(Vector2 screen) {
         slot.scale = Canvas::ScaleFactorFor(screen, slot.reference, slot.match);
         slot.rect = {0, 0, screen.x / slot.scale, screen.y / slot.scale};
     }
-    for (Node& node : _nodes) {
+    // Areas and world matrices down the tree, as RectTransform and Transform work them out
+    // one object at a time: local positions are pivot points relative to the parent's.
+    _world.resize(_nodes.size());
+    _reference.resize(_nodes.size());
+    _clip.resize(_nodes.size());
+    for (std::size_t n = 0; n < _nodes.size(); ++n) {
+        Node& node = _nodes[n];
+        const Transform& transform = _links[n].object->GetTransform();
+        const Vector2 pivot = node.rect ? node.rect->Pivot() : Vector2{0.5f, 0.5f};
         if (node.ownCanvas) {
-            node.area = _canvases[static_cast<std::size_t>(node.canvas)].rect;
-        } else if (node.parent < 0) {
+            const CanvasSlot& slot = _canvases[static_cast<std::size_t>(node.canvas)];
+            node.area = slot.rect;
+            const Vector2 at = Vector2::Scale(screen, pivot);
+            _world[n] = Matrix4x4::TRS({at.x, at.y, 0}, Quaternion::Identity(),
+                                       {slot.scale, slot.scale, slot.scale});
+            _reference[n] = Vector2::Scale(node.area.Size(), pivot) + node.area.Min();
+            continue;
+        }
+        const int parent = node.parent;
+        const Vector2 parentReference =
+            parent < 0 ? Vector2::Zero() : _reference[static_cast<std::size_t>(parent)];
+        if (parent < 0) {
             node.area = {0, 0, screen.x, screen.y};
+            if (node.rect)
+                node.area = node.rect->Place(node.area);
         } else {
-            const Rect& outer = _nodes[static_cast<std::size_t>(node.parent)].area;
+            const Rect& outer = _nodes[static_cast<std::size_t>(parent)].area;
             node.area = node.rect ? node.rect->Place(outer) : outer;
         }
+        Vector3 local;
+        if (node.rect) {
+            _reference[n] = node.area.Min() + Vector2::Scale(node.area.Size(), pivot);
+            const Vector2 xy = _reference[n] - parentReference;
+            local = {xy.x, xy.y, transform.LocalDepth()};
+        } else {
+            _reference[n] = parentReference;
+            local = transform.LocalPosition();
+        }
+        const Matrix4x4 own = Matrix4x4::TRS(local, transform.LocalRotation(), transform.LocalScale());
+        _world[n] = parent < 0 ? own : _world[static_cast<std::size_t>(parent)] * own;
+    }
+    // What the rect masks leave of each node: its parent's clip, cut by its own mask.
+    constexpr float kAll = 3.0e38f;
+    for (std::size_t n = 0; n < _nodes.size(); ++n) {
+        const Node& node = _nodes[n];
+        Box clip = node.parent < 0 ? Box{-kAll, -kAll, kAll, kAll}
+                                   : _clip[static_cast<std::size_t>(node.parent)];
+        if (node.masked) {
+            const Box own = DrawnBox(n);
+            clip = {std::max(clip.minX, own.minX), std::max(clip.minY, own.minY),
+                    std::min(clip.maxX, own.maxX), std::min(clip.maxY, own.maxY)};
+        }
+        _clip[n] = clip;
     }
     for (std::size_t b = 0; b < _boxes.size(); ++b) {
-        const Rect& a = _nodes[static_cast<std::size_t>(_boxNodes[b])].area;
-        _boxes[b] = {a.x, a.y, a.x + a.width, a.y + a.height};
+        const std::size_t n = static_cast<std::size_t>(_boxNodes[b]);
+        Vector2 origin;
+        float m00, m01, m10, m11;
+        const Box drawn = DrawnBox(n, &origin, &m00, &m01, &m10, &m11);
+        const Box& clip = _clip[n];
+        // Clipped here, so the grid and the bounds test leave out what a mask hides.
+        _boxes[b] = {std::max(drawn.minX, clip.minX), std::max(drawn.minY, clip.minY),
+                     std::min(drawn.maxX, clip.maxX), std::min(drawn.maxY, clip.maxY)};
+        const Rect& a = _nodes[n].area;
+        Turned& turned = _turned[b];
+        turned.turned = m01 != 0 || m10 != 0;
+        const float det = m00 * m11 - m01 * m10;
+        if (turned.turned && det != 0) {
+            turned = {true, m11 / det, -m01 / det, -m10 / det, m00 / det, origin, a.Size()};
+        } else if (turned.turned) {
+            _boxes[b] = {0, 0, 0, 0};  // squashed to a line: holds no point
+        }
     }
     _cellStart.clear();
     _cellBoxes.clear();
     for (CanvasSlot& slot : _canvases)
         BuildGrid(slot);
     _computedLayout = RectTransform::LayoutRevision();
+    _computedTransforms = Transform::Revision();
     _computedScreen = screen;
 }
 
@@ -324,6 +434,13 @@ int UiEventSystem::HitIndex(Vector2 screenPosition) {
             // The same half-open test as Rect::Contains.
             if (!(p.x >= box.minX && p.x < box.maxX && p.y >= box.minY && p.y < box.maxY))
                 continue;
+            if (const Turned& t = _turned[static_cast<std::size_t>(b)]; t.turned) {
+                const Vector2 d = p - t.origin;
+                const float u = t.a * d.x + t.b * d.y;
+                const float v = t.c * d.x + t.d * d.y;
+                if (!(u >= 0 && u < t.size.x && v >= 0 && v < t.size.y))
+                    continue;
+            }
             // Only the few boxes that contain the point pay for the finer checks.
             const Node& node =
                 _nodes[static_cast<std::size_t>(_boxNodes[static_cast<std::size_t>(b)])];
@@ -469,6 +586,16 @@ void UiEventSystem::Press(Vector2 position) {
     }
     _mode = Mode::Selectable;
     _pressed = Ref<Selectable>(owner.selectable);
+    _pressPosition = position;
+    _claimant = {};
+    for (int n = _nodes[static_cast<std::size_t>(owner.node)].parent; n >= 0;
+         n = _nodes[static_cast<std::size_t>(n)].parent) {
+        Selectable* above = _nodes[static_cast<std::size_t>(n)].selectable;
+        if (above && above->DragClaimDistance() >= 0) {
+            _claimant = Ref<Selectable>(above);
+            break;
+        }
+    }
     owner.selectable->_pressed = true;
     Deliver("press", owner.selectable, [&] { owner.selectable->PointerDown(position); });
 }
@@ -482,8 +609,24 @@ void UiEventSystem::Drag(Vector2 position) {
         Deliver("drag", nullptr, [&] { _surface.OnDrag.Raise(delta); });
     } else if (_mode == Mode::Selectable) {
         Selectable* s = _pressed.Get();
-        if (s && s->_pressed && s->IsInteractable())
-            Deliver("drag", s, [&] { s->PointerDrag(position); });
+        if (!s || !s->_pressed || !s->IsInteractable())
+            return;
+        Selectable* claimant = _claimant.Get();
+        if (claimant && claimant->IsInteractable() &&
+            (position - _pressPosition).Magnitude() >= claimant->DragClaimDistance()) {
+            // The press below ends without a click, and the claimant gets the gesture from
+            // where it began.
+            _claimant = {};
+            s->_pressed = false;
+            Deliver("release", s, [&] { s->PointerUp(position, false); });
+            _pressed = Ref<Selectable>(claimant);
+            claimant->_pressed = true;
+            Deliver("press", claimant, [&] { claimant->PointerDown(_pressPosition); });
+            s = claimant;
+            if (!s->_pressed || !s->IsInteractable())
+                return;
+        }
+        Deliver("drag", s, [&] { s->PointerDrag(position); });
     }
 }
 
@@ -501,6 +644,7 @@ void UiEventSystem::Release(Vector2 position) {
         return;
     Selectable* s = _pressed.Get();
     _pressed = {};
+    _claimant = {};
     if (!s || !s->_pressed)
         return;  // disabled or gone since the press
     s->_pressed = false;

@@ -17,6 +17,7 @@ class CanvasGroup;
 class Engine;
 class GameObject;
 class InputSystem;
+class RectMask;
 class RectTransform;
 class Screen;
 class Selectable;
@@ -47,7 +48,10 @@ private:
 // children after their parents). The hit element's nearest selectable (on its object or
 // above) takes the press; a selectable that is not interactable, or a hit element with no
 // selectable, swallows it. A press nothing is hit by goes to the surface. A click is a
-// release over the selectable that took the press.
+// release over the selectable that took the press. Hits are tested against the rectangles as
+// drawn (scale and rotation included), clipped by the rect masks above them. A selectable
+// above the pressed one that claims drags (a scroll view) takes the press over, cancelling it
+// below, once the pointer has moved far enough: a tap still presses the button inside.
 //
 // Rectangles are cached. Changes through setters, widgets and canvases coming or going, and
 // screen or canvas scaler changes are seen at once, and sibling order is read at each hit; a
@@ -68,6 +72,7 @@ public:
 private:
     friend class Canvas;
     friend class CanvasGroup;
+    friend class RectMask;
     friend class RectTransform;
     friend class UiElement;
 
@@ -82,6 +87,8 @@ private:
     void Detach(const Canvas& canvas);
     void Attach(const CanvasGroup& group);
     void Detach(const CanvasGroup& group);
+    void Attach(const RectMask& mask);
+    void Detach(const RectMask& mask);
 
     // The UI components of one object, as they have announced themselves: found without
     // asking the object for components, which is slow.
@@ -90,7 +97,10 @@ private:
         const Canvas* canvas = nullptr;
         std::vector<const CanvasGroup*> groups;
         std::vector<Selectable*> selectables;
-        bool Empty() const { return !rect && !canvas && groups.empty() && selectables.empty(); }
+        int masks = 0;  // enabled rect masks
+        bool Empty() const {
+            return !rect && !canvas && groups.empty() && selectables.empty() && masks == 0;
+        }
     };
     Parts& PartsOf(const GameObject& object) { return _parts[&object]; }
     void DropIfEmpty(const GameObject& object);
@@ -108,6 +118,7 @@ private:
         const RectTransform* rect;     // null: passes its parent's area on
         const Canvas* ownCanvas;       // set: its area is the canvas's
         Selectable* selectable;        // an enabled selectable on the object
+        bool masked;                   // an enabled rect mask on the object clips below it
         int parent;                    // -1 at a root
         int canvas;                    // into _canvases; -1 outside every canvas
         int groupsBegin, groupsEnd;    // enabled canvas groups on the object, in _groups
@@ -127,6 +138,15 @@ private:
     // The hit test's view of an object that carries widgets; packed, and grouped by canvas.
     struct Box {
         float minX, minY, maxX, maxY;
+    };
+    // For a turned or skewed box the bounds above only pick candidates: the point is mapped
+    // back into the rectangle's own frame (canvas units, relative to the rectangle's minimum)
+    // and tested against its size.
+    struct Turned {
+        bool turned;
+        float a, b, c, d;  // the inverse of the drawn 2x2 part
+        Vector2 origin;    // where the rectangle's minimum corner is drawn, in canvas units
+        Vector2 size;
     };
     struct CanvasSlot {
         const Canvas* canvas;
@@ -153,6 +173,8 @@ private:
     bool TreeUnchanged() const;
     bool ScalersChanged(Vector2 screen) const;
     void ComputeAreas(Vector2 screen);
+    Box DrawnBox(std::size_t node, Vector2* origin = nullptr, float* m00 = nullptr,
+                 float* m01 = nullptr, float* m10 = nullptr, float* m11 = nullptr) const;
     void BuildGrid(CanvasSlot& slot);
     static int CellOf(float value, float origin, float perCell, int grid);
     int HitIndex(Vector2 screenPosition);
@@ -176,6 +198,10 @@ private:
     std::vector<Link> _links;      // one per node
     std::vector<Target> _targets;  // grouped by node
     std::vector<Box> _boxes;
+    std::vector<Turned> _turned;  // one per box
+    std::vector<Matrix4x4> _world;  // per node, scratch of ComputeAreas
+    std::vector<Vector2> _reference;  // per node, scratch of ComputeAreas
+    std::vector<Box> _clip;           // per node, canvas units, scratch of ComputeAreas
     std::vector<int> _boxNodes;  // the node of each box
     std::vector<int> _cellStart;
     std::vector<int> _cellBoxes;
@@ -189,6 +215,7 @@ private:
     std::unordered_map<const GameObject*, int> _nodeOf;
     std::uint64_t _builtStructure = 0;
     std::uint64_t _computedLayout = 0;
+    std::uint64_t _computedTransforms = 0;
     std::int64_t _checkedFrame = -1;
     Vector2 _computedScreen;
     std::vector<const GameObject*> _pathA, _pathB;
@@ -196,6 +223,10 @@ private:
     enum class Mode { Idle, Surface, Selectable, Swallowed };
     Mode _mode = Mode::Idle;
     Ref<Selectable> _pressed;
+    // A selectable above the pressed one that takes the gesture over once the pointer has
+    // moved its claim distance from where it was pressed (a scroll view holding buttons).
+    Ref<Selectable> _claimant;
+    Vector2 _pressPosition;
     Vector2 _last;
 };
 

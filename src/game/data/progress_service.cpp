@@ -95,6 +95,17 @@ void ProgressService::SetMoney(BigAmount count) {
     OnMoneyChanged.Raise();
 }
 
+bool ProgressService::CanSpendMoney(BigAmount cost) const {
+    return ChangeMoneyAllowed && cost <= _money;
+}
+
+bool ProgressService::TrySpendMoney(BigAmount cost) {
+    if (!CanSpendMoney(cost))
+        return false;
+    SetMoney(_money - cost);
+    return true;
+}
+
 void ProgressService::SetEvidence(int count) {
     _evidence = count;
     _store.SetInt(EvidenceKey, count);

@@ -85,6 +85,12 @@ public:
 
     // ---- writers: value, then the store, then the event --------------------------------------
     void SetMoney(BigAmount count);
+    // Whether a purchase of `cost` may go ahead now: money changes are allowed and the money
+    // covers it. Every spending path asks before it delivers, since SetMoney would silently
+    // drop the payment while changes are refused.
+    bool CanSpendMoney(BigAmount cost) const;
+    // Takes `cost` from the money when CanSpendMoney; false, changing nothing, otherwise.
+    bool TrySpendMoney(BigAmount cost);
     void SetEvidence(int count);
     void SetGems(int count);
     // Adds experience, gains at most one player level, then raises OnPlayerExpChanged.

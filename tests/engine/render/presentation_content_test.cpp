@@ -53,7 +53,10 @@ TEST_F(PresentationContent, EveryClassLoadsItsFields) {
         {"class": "AudioSource", "fields": {"Clip": "Sounds/Siren", "Volume": 0.25, "Pitch": 2,
                                             "Loop": true, "PlayOnAwake": true}},
         {"class": "ParticleSystem", "fields": {"Loop": true, "Duration": 3, "BurstCount": 40,
-                                               "ScreenSpace": true, "PlayOnAwake": true}}
+                                               "ScreenSpace": true, "PlayOnAwake": true,
+           "EmissionRate": 12.5, "Lifetime": [0.5, 2], "Speed": [1, 3], "StartSize": 4,
+           "EndSize": 0, "StartColor": "#FFD700", "EndColor": "#FFD70000", "Gravity": [0, -9.8, 0],
+           "Shape": "Cone", "Radius": 0.5, "Angle": 15, "MaxParticles": 64, "Seed": 7}}
       ],
       "children": [
         {"name": "Camera", "transform": {"position": [0, 10, -10], "rotation": [45, 0, 0]},
@@ -105,6 +108,19 @@ TEST_F(PresentationContent, EveryClassLoadsItsFields) {
     EXPECT_EQ(particles->BurstCount, 40);
     EXPECT_TRUE(particles->ScreenSpace);
     EXPECT_TRUE(particles->IsPlaying());
+    EXPECT_EQ(particles->EmissionRate, 12.5f);
+    EXPECT_EQ(particles->Lifetime, Vector2(0.5f, 2));
+    EXPECT_EQ(particles->Speed, Vector2(1, 3));
+    EXPECT_EQ(particles->StartSize, 4);
+    EXPECT_EQ(particles->EndSize, 0);
+    EXPECT_EQ(particles->EndColor.a, 0);
+    EXPECT_EQ(particles->Gravity, Vector3(0, -9.8f, 0));
+    EXPECT_EQ(particles->Shape, ParticleShape::Cone);
+    EXPECT_EQ(particles->Radius, 0.5f);
+    EXPECT_EQ(particles->Angle, 15);
+    EXPECT_EQ(particles->MaxParticles, 64);
+    EXPECT_EQ(particles->Seed, 7u);
+    EXPECT_EQ(particles->Particles().size(), 40u) << "the burst of the play on awake";
 
     auto* camera = car.GetComponentInChildren<Camera>();
     ASSERT_NE(camera, nullptr);

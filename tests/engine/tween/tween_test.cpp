@@ -465,6 +465,16 @@ TEST(Tween, DestroyedTargetKillsSilently) {
              Tween tw = Tweens::To(v.Getter(), v.Setter(), 1, 1.0f, &o).OnComplete([&] { ++done; });
              return std::function<bool()>([tw] { return tw.IsActive(); });
          }},
+        {"delayed call with an owner",
+         [](GameObject& o, Value&, int& done) {
+             Tween tw = Tweens::DelayedCall(1.0f, [&] { ++done; }, false, &o);
+             return std::function<bool()>([tw] { return tw.IsActive(); });
+         }},
+        {"real-time delayed call owned by a component",
+         [](GameObject& o, Value&, int& done) {
+             Tween tw = Tweens::DelayedCall(1.0f, [&] { ++done; }, true, &o.GetTransform());
+             return std::function<bool()>([tw] { return tw.IsActive(); });
+         }},
         {"sequence holding one",
          [](GameObject& o, Value& v, int& done) {
              Sequence s = Tweens::NewSequence()
@@ -491,6 +501,19 @@ TEST(Tween, DestroyedTargetKillsSilently) {
         EXPECT_EQ(v.sets, sets);
         EXPECT_FALSE(active());
     }
+}
+
+TEST(Tween, ADelayedCallRunsWhileItsOwnerLivesAndKillingTheOwnerCancelsIt) {
+    TestWorld world;
+    Recorder rec;
+    GameObject& kept = GameObject::Create("kept");
+    GameObject& killed = GameObject::Create("killed");
+    Tweens::DelayedCall(0.5f, rec.Note("kept"), false, &kept);
+    Tween cancelled = Tweens::DelayedCall(0.5f, rec.Note("killed"), false, &killed);
+    EXPECT_EQ(Tweens::Kill(killed), 1);
+    EXPECT_FALSE(cancelled.IsActive());
+    world.RunFrames(60);
+    EXPECT_THAT(rec.journal, ElementsAre("kept@46"));
 }
 
 TEST(Tween, RealTimeTweensIgnoreATimeScaleOfZero) {

@@ -9,6 +9,8 @@
 #include "engine/content/content_library.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -40,12 +42,26 @@ constexpr std::string_view kHud = R"({"object": {
           {"class": "Text", "fields": {"Text": "<sprite=44> <color=#A4A4A4>x2", "FontSize": 28,
                                        "Alignment": "Center", "Color": "#FFFFFF"}},
           {"class": "RectTransform", "fields": {"SizeDelta": [200, 40]}}]},
-       {"name": "Go", "components": [{"class": "Image"}, {"class": "Button", "fields": {"Interactable": true}}]},
+       {"name": "Go", "components": [{"class": "Image", "id": "goImage"}, {"class": "Button", "fields": {
+          "Interactable": false, "TargetGraphic": {"ref": "goImage"}, "NormalColor": "#FFFFFF",
+          "PressedColor": "#808080", "DisabledColor": "#FFFFFF80", "PressedSprite": "Sprites/Coin",
+          "DisabledSprite": "Sprites/Coin"}}]},
        {"name": "Volume", "components": [{"class": "Slider", "fields": {"Value": 0.4, "FillImage": {"ref": "fill"}}}],
         "children": [{"name": "Fill", "id": "fill",
                       "components": [{"class": "Image", "fields": {"FillMethod": "Horizontal"}}]}]}
      ]},
-    {"name": "List", "components": [{"class": "VerticalLayoutGroup", "fields": {"Spacing": 4}}]}
+    {"name": "List", "components": [{"class": "VerticalLayoutGroup", "fields": {"Spacing": 4}}]},
+    {"name": "Scroll", "components": [
+       {"class": "ScrollRect", "fields": {"Content": {"ref": "items"}, "Horizontal": true,
+          "Vertical": false, "Elasticity": 0.3, "DragThreshold": 25}}],
+     "children": [{"name": "Items", "id": "items", "components": [
+       {"class": "RectTransform", "fields": {"SizeDelta": [10, 70]}},
+       {"class": "HorizontalLayoutGroup", "fields": {"Spacing": 5}},
+       {"class": "ContentSizeFitter", "fields": {"HorizontalFit": "PreferredSize",
+                                                 "VerticalFit": "Unconstrained"}},
+       {"class": "RectMask"}],
+       "children": [{"name": "A", "components": [{"class": "RectTransform", "fields": {"SizeDelta": [30, 30]}}]},
+                    {"name": "B", "components": [{"class": "RectTransform", "fields": {"SizeDelta": [40, 30]}}]}]}]}
   ]
 }})";
 
@@ -122,12 +138,35 @@ TEST_F(UiContent, AHudTemplateLoadsIntoWorkingWidgets) {
     const Rect goArea = go.GetRectTransform().ScreenRect();
     EXPECT_EQ(goArea, Rect(608, 90, 200, 200)) << "a RectTransform was added, of the default size";
     ClickCounter clicks(go);
+    Image& goImage = *go.GetComponent<Image>();
+    EXPECT_EQ(go.State(), SelectionState::Disabled);
+    EXPECT_EQ(goImage.DrawnSprite(), coin);
+    EXPECT_NEAR(goImage.DrawnColor().a, 0.5f, 0.01f);
+    EXPECT_EQ(go.PressedColor, Color::FromHexDigits("808080"));
+    go.Interactable = true;
+    EXPECT_EQ(goImage.DrawnSprite(), nullptr);
     input.Tap(goArea.Center());
     world.RunFrames(2);
     EXPECT_EQ(clicks.clicks, 1);
 
     EXPECT_NE(canvas.GetGameObject().FindChild("List")->GetComponent<VerticalLayoutGroup>(),
               nullptr);
+
+    GameObject& scrollObject = *canvas.GetGameObject().FindChild("Scroll");
+    ScrollRect& scroll = *scrollObject.GetComponent<ScrollRect>();
+    GameObject& items = *scrollObject.FindChild("Items");
+    EXPECT_EQ(scroll.Content.Get(), items.GetComponent<RectTransform>());
+    EXPECT_TRUE(scroll.Horizontal);
+    EXPECT_FALSE(scroll.Vertical);
+    EXPECT_EQ(scroll.Elasticity, 0.3f);
+    EXPECT_EQ(scroll.DragThreshold, 25);
+    EXPECT_NE(scrollObject.GetComponent<RectMask>(), nullptr) << "its viewport clips";
+    EXPECT_NE(items.GetComponent<RectMask>(), nullptr);
+    const ContentSizeFitter& fitter = *items.GetComponent<ContentSizeFitter>();
+    EXPECT_EQ(fitter.HorizontalFit, FitMode::PreferredSize);
+    EXPECT_EQ(fitter.VerticalFit, FitMode::Unconstrained);
+    EXPECT_EQ(items.GetComponent<RectTransform>()->SizeDelta(), Vector2(75, 70))
+        << "30 and 40 with 5 between, the height left alone";
 }
 
 }  // namespace

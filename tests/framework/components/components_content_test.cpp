@@ -84,6 +84,8 @@ TEST_F(ComponentContent, APanelTemplateLoadsIntoWorkingComponents) {
     for (int layer : {2, 3}) {
         auto& car = engine::GameObject::Create("Car");
         car.SetLayer(layer);
+        // Below a screen-space canvas the zone's world position is in screen pixels.
+        car.GetTransform().SetPosition(zone.GetTransform().Position());
         car.AddComponent<engine::BoxCollider>();
         world.RunFrames(1);
         engine::GameObject::Destroy(car);

@@ -187,6 +187,37 @@ TEST_F(Progress, MoneyChangesAreDroppedWhileRefused) {
     EXPECT_THAT(journal, ElementsAre("money@1", "money@1"));
 }
 
+// A purchase goes ahead only while money changes are allowed and the money covers it; a
+// refused one changes nothing and announces nothing, so the caller delivers nothing either.
+TEST_F(Progress, SpendingIsRefusedWhileMoneyIsFrozenOrShort) {
+    struct Case {
+        const char* name;
+        double money;
+        bool allowed;
+        double cost;
+        bool spent;
+        double after;
+    };
+    const Case cases[] = {
+        {"covered", 500, true, 200, true, 300},
+        {"exactly covered", 200, true, 200, true, 0},
+        {"short", 100, true, 200, false, 100},
+        {"frozen", 500, false, 200, false, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressService& p = Start();
+        p.SetMoney(BigAmount(c.money));
+        p.ChangeMoneyAllowed = c.allowed;
+        int announced = 0;
+        p.OnMoneyChanged.Add([&] { ++announced; });
+        EXPECT_EQ(p.CanSpendMoney(BigAmount(c.cost)), c.spent);
+        EXPECT_EQ(p.TrySpendMoney(BigAmount(c.cost)), c.spent);
+        EXPECT_EQ(p.Money(), BigAmount(c.after));
+        EXPECT_EQ(announced, c.spent ? 1 : 0);
+    }
+}
+
 // Each writer has stored its value by the time its event is raised.
 TEST_F(Progress, WritersStoreBeforeTheyAnnounce) {
     ProgressService& p = Start();

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/canvas.h"
+#include "framework/container/reflection.h"
+#include "framework/container/service.h"
+#include "framework/services/audio_player.h"
+#include "framework/services/resource_provider.h"
+#include "game/ui/popups/popup.h"
+
+namespace game {
+
+class GameFactory;
+class GlobalUpgradeService;
+class Level;
+class OpenPoliceStationPopup;
+class PoliceStation;
+class ProgressService;
+class ResourcesCanvasService;
+class StaticDataProvider;
+
+// Makes every screen popup from its template, on one popup canvas, and keeps the list of the
+// popups it opened that have not yet reported closing. No limit and no duplicate check: each
+// create call puts one more popup on top of the others.
+class PopupFactory : public kelvo::IService {
+public:
+    static constexpr std::string_view PopupCanvasPath = "Prefabs/Popups/PopupCanvas";
+    static constexpr std::string_view OpenPoliceStationPopupPath =
+        "Prefabs/Popups/OpenPoliceStationPopup";
+
+    // Copies the popup canvas and keeps it across scene loads.
+    PopupFactory(kelvo::IResourceProvider* resourceProvider, ProgressService* progressService,
+                 GlobalUpgradeService* globalUpgradeService,
+                 StaticDataProvider* staticDataProvider, Level* level, GameFactory* gameFactory,
+                 kelvo::IAudioPlayer* audioPlayer, ResourcesCanvasService* resourcesCanvasService);
+    using Constructors = kelvo::Constructors<
+        kelvo::Ctor<kelvo::IResourceProvider, ProgressService, GlobalUpgradeService,
+                    StaticDataProvider, Level, GameFactory, kelvo::IAudioPlayer,
+                    ResourcesCanvasService>>;
+    ~PopupFactory() override;
+    PopupFactory(const PopupFactory&) = delete;
+    PopupFactory& operator=(const PopupFactory&) = delete;
+
+    // The popup canvas; popups are its children, the latest drawn on top.
+    engine::Ref<engine::Canvas> Canvas;
+
+    OpenPoliceStationPopup& CreateOpenPoliceStationPopup(PoliceStation* policeStation);
+
+    // Loads the template at `path`, copies it as the canvas's last child, gives it the audio
+    // player, tracks it and opens it. The caller gives it its content afterwards, so Open runs
+    // before the popup has any. A missing template is a ContentError.
+    template <typename T>
+    T& CreatePopup(std::string_view path);
+
+    // Closes every popup open at the moment of the call, in the order they were opened. A
+    // popup whose Close refuses stays open and listed; destroyed entries are skipped.
+    void CloseAllPopups();
+    // The handler of each tracked popup's OnClosed.
+    void PopupClosed(Popup* popup);
+
+    // Open popups, in the order they were made; destroyed ones read empty.
+    const std::vector<engine::Ref<Popup>>& ActivePopups() const { return _activePopups; }
+
+    // The scene is going: its popups go at once, and so does the canvas, which nothing can
+    // reach any more. Left open they would keep calling the scene's removed services.
+    void Remove() override;
+
+private:
+    void Track(Popup& popup);
+
+    std::vector<engine::Ref<Popup>> _activePopups;
+    kelvo::IResourceProvider* _resourceProvider;
+    ProgressService* _progressService;
+    GlobalUpgradeService* _globalUpgradeService;
+    StaticDataProvider* _staticDataProvider;
+    Level* _level;
+    GameFactory* _gameFactory;
+    kelvo::IAudioPlayer* _audioPlayer;
+    ResourcesCanvasService* _resourcesCanvasService;
+};
+
+template <typename T>
+T& PopupFactory::CreatePopup(std::string_view path) {
+    const engine::TemplateRef<T> prefab = _resourceProvider->Load<T>(path);
+    if (!prefab)
+        throw engine::ContentError("no popup template at '" + std::string(path) + "'");
+    T& popup = prefab.Instantiate(&Canvas->GetGameObject());
+    popup.AudioPlayer = _audioPlayer;
+    Track(popup);
+    popup.Open();
+    return popup;
+}
+
+}  // namespace game

@@ -1,0 +1,295 @@
+#include "game/ui/world/world_popups.h"
+
+#include "engine/content/fields.h"
+#include "engine/render/screen.h"
+#include "engine/tween/tween.h"
+#include "framework/services/audio_player.h"
+#include "game/city/district.h"
+#include "game/city/police_station.h"
+#include "game/data/game_constants.h"
+#include "game/data/progress_service.h"
+#include "game/economy/booster.h"
+#include "game/economy/booster_service.h"
+#include "game/numbers/big_amount_abbreviation.h"
+#include "game/ui/world/timer_texts.h"
+
+namespace game {
+
+namespace {
+
+std::string Display(const BigAmount& amount) {
+    return BigAmountAbbreviation::GetRepresentation(amount);
+}
+
+std::string MoneyText(const BigAmount& amount) {
+    return std::string(GameConstants::MoneyIconTag) + Display(amount);
+}
+
+void Play(kelvo::IAudioPlayer* audioPlayer, kelvo::AudioDataType type) {
+    if (audioPlayer)
+        audioPlayer->Play(type);
+}
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (engine::GameObject* o = object.Get())
+        o->SetActive(active);
+}
+
+void SetText(const engine::Ref<engine::Text>& text, std::string value) {
+    if (engine::Text* t = text.Get())
+        t->SetText(std::move(value));
+}
+
+// The offset rule, for a target seen by `camera`.
+float OffsetFor(const engine::Transform& target, const engine::Camera* camera) {
+    if (!camera)
+        return kWorldPopupOffsetAbove;
+    const engine::Vector3 p = camera->WorldToScreenPoint(target.Position());
+    return WorldPopupOffsetY(p.y, engine::Screen::Current().Height());
+}
+
+}  // namespace
+
+float WorldPopupOffsetY(float screenY, int screenHeight) {
+    const int h = screenHeight / 2;
+    return screenY > static_cast<float>(h) ? kWorldPopupOffsetBelow : kWorldPopupOffsetAbove;
+}
+
+void ShowStars(const std::vector<StarsLine>& lines, int count) {
+    int k = 0;
+    for (const StarsLine& line : lines) {
+        for (const engine::Ref<engine::GameObject>& star : line.Stars) {
+            SetActive(star, k < count);
+            ++k;
+        }
+    }
+}
+
+// ---- station popup ---------------------------------------------------------------------------
+
+void PoliceStationPopup::Construct(PoliceStation* policeStation, ProgressService* progressService,
+                                   kelvo::IAudioPlayer* audioPlayer) {
+    _policeStation = policeStation;
+    _progressService = progressService;
+    _audioPlayer = audioPlayer;
+
+    _levelToken = policeStation->OnLevelIncreased.Add(this, &PoliceStationPopup::UpdateLevel);
+    _carToken =
+        policeStation->OnCarSpawned.Add([this](PoliceCar& car) { ShowPoliceCarBonus(car); });
+    if (progressService)
+        _moneyToken = progressService->OnMoneyChanged.Add(this, &PoliceStationPopup::UpdateButton);
+
+    if (engine::Button* upgrade = UpgradeButton.Get())
+        upgrade->OnClick.Add(this, &PoliceStationPopup::UpgradeButtonPressed);
+    if (engine::Button* close = _closeButton.Get())
+        close->OnClick.Add(this, &PoliceStationPopup::HideClicked);
+    if (engine::Button* bgClose = _bgCloseButton.Get())
+        bgClose->OnClick.Add(this, &PoliceStationPopup::HideClicked);
+
+    for (const engine::Ref<engine::Image>* icon : {&_carIconImage1, &_carIconImage2}) {
+        if (engine::Image* image = icon->Get())
+            image->Sprite = policeStation->PoliceCarIcon;
+    }
+    SetText(_policeTypeText,
+            std::string(engine::EnumName(policeStation->PoliceStationType)) + " police");
+
+    UpdateButton();
+    UpdateLevel();
+    _cam = engine::Camera::Main();
+}
+
+void PoliceStationPopup::Show() {
+    kelvo::WorldUI::Show();
+    if (const PoliceStation* station = _policeStation.Get())
+        PositionOffset.y = OffsetFor(station->GetTransform(), _cam.Get());
+    UpdateButton();
+    UpdateLevel();
+}
+
+void PoliceStationPopup::UpdateButton() {
+    const PoliceStation* station = _policeStation.Get();
+    if (!station)
+        return;
+    if (station->UpgradeLevel < PoliceStation::GetUpgradesCount()) {
+        const BigAmount cost = station->GetUpgradeCost();
+        _canBeUpgraded = _progressService && cost <= _progressService->Money();
+        if (engine::Image* image = _upgradeButtonImage.Get()) {
+            image->Sprite =
+                _canBeUpgraded ? _upgradeButtonAvailableSprite : _upgradeButtonUnavailableSprite;
+        }
+        SetText(_costText, MoneyText(cost));
+    } else {
+        _canBeUpgraded = false;
+        if (engine::Image* image = _upgradeButtonImage.Get())
+            image->Sprite = _upgradeButtonUnavailableSprite;
+        if (engine::Text* cost = _costText.Get())
+            cost->GetGameObject().SetActive(false);
+        SetActive(_maxLevelTextGo, true);
+    }
+}
+
+void PoliceStationPopup::UpdateLevel() {
+    const PoliceStation* station = _policeStation.Get();
+    if (!station)
+        return;
+    SetText(_levelText, "LVL " + std::to_string(station->UpgradeLevel));
+    SetText(_incomeText, Display(station->GetIncome()));
+    SetText(_carsCountText, "x" + std::to_string(station->PoliceCars().size()));
+    if (engine::Slider* slider = _slider.Get())
+        slider->SetValue(station->CalculateStarsProgress());
+    ShowStars(_starLines, station->StarsCount);
+}
+
+void PoliceStationPopup::UpgradeButtonPressed() {
+    PoliceStation* station = _policeStation.Get();
+    // The cached flag only moves with the money; the level and the store's refusal to change
+    // money are read now, so a press can never upgrade for free.
+    const bool affordable = station && !station->IsMaxLevel() && _progressService &&
+                            _progressService->CanSpendMoney(station->GetUpgradeCost());
+    if (!affordable) {
+        Play(_audioPlayer, kelvo::AudioDataType::UnavailableButton);
+        return;
+    }
+    const BigAmount cost = station->GetUpgradeCost();
+    // Upgrade first, then pay: the money's listeners see the station's new level and price.
+    station->IncreaseLevel();
+    _progressService->SetMoney(_progressService->Money() - cost);
+    Play(_audioPlayer, kelvo::AudioDataType::UpgradePoliceStation);
+}
+
+void PoliceStationPopup::ShowPoliceCarBonus(PoliceCar&) {
+    engine::CanvasGroup* group = _policeCarBonusCanvasGroup.Get();
+    if (!group)
+        return;
+    engine::Transform& transform = group->GetTransform();
+    engine::Tweens::Kill(*group);
+    engine::Tweens::Kill(transform);
+    group->GetGameObject().SetActive(true);
+    engine::Tweens::Fade(_policeCarBonusCanvasGroup, 1, GameConstants::UIAnimationDuration);
+    const float side = PositionOffset.y > 0 ? 330.0f : -330.0f;
+    engine::Tweens::MoveLocal(transform, {0, side, 0}, GameConstants::UIAnimationDuration);
+    engine::Ref<engine::GameObject> badge(&group->GetGameObject());
+    engine::Tweens::Fade(_policeCarBonusCanvasGroup, 0, 1)
+        .SetDelay(2)
+        .OnComplete([badge] {
+            if (engine::GameObject* o = badge.Get())
+                o->SetActive(false);
+        });
+}
+
+void PoliceStationPopup::OnDestroy() {
+    if (_progressService && _moneyToken)
+        _progressService->OnMoneyChanged.Remove(_moneyToken);
+    if (PoliceStation* station = _policeStation.Get()) {
+        station->OnLevelIncreased.Remove(_levelToken);
+        station->OnCarSpawned.Remove(_carToken);
+    }
+}
+
+// ---- district unlock popup -------------------------------------------------------------------
+
+void UnlockDistrictPopup::Construct(District* district, ProgressService* progressService) {
+    _district = district;
+    _progressService = progressService;
+    SetText(_costText, MoneyText(district->UnlockCost));
+    if (engine::Button* unlock = _unlockButton.Get())
+        unlock->OnClick.Add(this, &UnlockDistrictPopup::UnlockButtonPressed);
+    if (progressService)
+        _moneyToken = progressService->OnMoneyChanged.Add(this, &UnlockDistrictPopup::UpdateButton);
+    UpdateButton();
+}
+
+void UnlockDistrictPopup::UpdateButton() {
+    engine::Button* unlock = _unlockButton.Get();
+    const District* district = _district.Get();
+    if (!unlock || !district || !_progressService)
+        return;
+    unlock->Interactable =
+        !_bought && !district->Unlocked && _progressService->Money() >= district->UnlockCost;
+}
+
+void UnlockDistrictPopup::UnlockButtonPressed() {
+    District* district = _district.Get();
+    if (_bought || !district || district->Unlocked || !_progressService)
+        return;
+    if (!_progressService->TrySpendMoney(district->UnlockCost))
+        return;
+    _bought = true;
+    if (engine::Button* unlock = _unlockButton.Get())
+        unlock->Interactable = false;
+    district->Unlock();
+}
+
+void UnlockDistrictPopup::Hide() {
+    engine::Transform& transform = GetTransform();
+    engine::Tweens::Kill(transform);
+    engine::Ref<engine::GameObject> self(&GetGameObject());
+    engine::Tweens::Scale(transform, engine::Vector3::Zero(), GameConstants::UIAnimationDuration)
+        .SetEase(engine::Ease::InBack)
+        .OnComplete([self] {
+            if (engine::GameObject* o = self.Get())
+                engine::GameObject::Destroy(*o);
+        });
+}
+
+void UnlockDistrictPopup::OnDestroy() {
+    if (_progressService && _moneyToken)
+        _progressService->OnMoneyChanged.Remove(_moneyToken);
+}
+
+// ---- booster popups --------------------------------------------------------------------------
+
+void BoosterPopup::Construct(BoosterService* boosterService, Booster* booster) {
+    _boosterService = boosterService;
+    _booster = booster;
+    SetText(_boosterDescriptionText, booster->Description);
+    if (engine::Image* icon = _iconImage.Get())
+        icon->Sprite = booster->Icon;
+    if (engine::Button* activate = _activateButton.Get())
+        activate->OnClick.Add(this, &BoosterPopup::ActivatePressed);
+    if (engine::Button* close = _closeButton.Get())
+        close->OnClick.Add(this, &BoosterPopup::HideClicked);
+    if (engine::Button* bgClose = _bgCloseButton.Get())
+        bgClose->OnClick.Add(this, &BoosterPopup::HideClicked);
+}
+
+void BoosterPopup::Show() {
+    kelvo::WorldUI::Show();
+    if (const engine::Transform* target = WorldTarget.Get())
+        PositionOffset.y = OffsetFor(*target, engine::Camera::Main());
+}
+
+void BoosterPopup::Update() {
+    if (!_booster)
+        return;
+    engine::Button* activate = _activateButton.Get();
+    const bool ready = _booster->CooldownTimer <= 0;
+    if (activate)
+        activate->Interactable = ready;
+    if (engine::Text* timer = _timerText.Get()) {
+        timer->GetGameObject().SetActive(!ready);
+        if (!ready)
+            timer->SetText(CooldownText(_booster->CooldownTimer));
+    }
+    SetActive(_activateTextGo, ready);
+}
+
+void BoosterPopup::ActivatePressed() {
+    // The service checks nothing; the button only offers a booster whose cooldown is over.
+    if (!_booster || !_boosterService || _booster->CooldownTimer > 0)
+        return;
+    _boosterService->ActivateBooster(_booster);
+    Hide();
+}
+
+void BoosterStatusPopup::Construct(Booster* booster) {
+    _booster = booster;
+    SetText(_descriptionText, booster->Description);
+}
+
+void BoosterStatusPopup::Update() {
+    if (_booster)
+        SetText(_timerText, ActiveTimeText(_booster->ActiveTimer));
+}
+
+}  // namespace game

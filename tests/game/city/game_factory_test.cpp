@@ -1,0 +1,51 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "city_world.h"
+
+namespace game::testing {
+namespace {
+
+TEST(GameFactoryCars, EachStationTypeHasItsTemplate) {
+    struct Row {
+        PoliceStationType type;
+        const char* path;
+    };
+    for (const Row& row : {Row{PoliceStationType::Classic, "Prefabs/PoliceCars/PoliceCarClassic"},
+                           Row{PoliceStationType::Motorcycle, "Prefabs/PoliceCars/PoliceCarMotorcycle"},
+                           Row{PoliceStationType::Jeep, "Prefabs/PoliceCars/PoliceCarJeep"},
+                           Row{PoliceStationType::Swat, "Prefabs/PoliceCars/PoliceCarSwat"}}) {
+        EXPECT_EQ(GameFactory::PoliceCarTemplatePath(row.type), row.path);
+    }
+}
+
+TEST(GameFactoryCars, ACarIsWiredToTheSceneLoadedNow) {
+    CityWorld world;
+    Level& level = world.Load();
+    level.Initialize();
+    GameFactory& factory = *world.container.Single<GameFactory>();
+    Waypoint* start = world.StationAt(1).InitialWaypoint();
+    PoliceCar& swat = factory.CreatePoliceCar(PoliceStationType::Swat, start, &world.StationAt(1));
+    EXPECT_EQ(swat.GetGameObject().Name(), "PoliceCarSwat");
+    EXPECT_EQ(swat.Mover().CurrentWaypoint(), start);
+    EXPECT_EQ(swat.PoliceStation.Get(), &world.StationAt(1));
+
+    level.SetCarsSpeedBoosterMultiplier(2);
+    EXPECT_FLOAT_EQ(swat.Mover().CurrentSpeed(), 2 * swat.Mover().BaseSpeed());
+
+    PoliceCar* extra = factory.CreateExtraMissionPoliceCar();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->GetGameObject().Name(), "ExtraMissionPoliceCar");
+    EXPECT_EQ(extra->PoliceStation.Get(), &world.StationAt(0)) << "district 0's station";
+    EXPECT_EQ(extra->Mover().CurrentWaypoint(), world.StationAt(0).InitialWaypoint());
+}
+
+TEST(GameFactoryCars, NoExtraMissionCarWithoutDistricts) {
+    CityWorld world;
+    world.Load();
+    world.level->Districts.clear();
+    EXPECT_EQ(world.container.Single<GameFactory>()->CreateExtraMissionPoliceCar(), nullptr);
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -33,8 +33,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Until the content has scenes of its own (the city), `make run` shows the showcase scene.
+RUN_ASSETS := $(if $(wildcard assets/Scenes/*.json),,--assets tests/data/showcase)
+
 run: build
-	$(BIN) $(ARGS)
+	$(BIN) $(RUN_ASSETS) $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

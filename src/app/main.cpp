@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -7,9 +9,14 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/showcase/showcase_classes.h"
+#include "app/ui_dump.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/draw/frame_presenter.h"
 #include "engine/engine.h"
 #include "engine/engine_classes.h"
 #include "engine/prefs/key_value_store.h"
@@ -23,12 +30,125 @@
 
 namespace {
 
-// Until the game and its window exist, a run is the bare engine loop, for this many frames
-// when none are asked for: ten seconds of game time.
-constexpr std::int64_t kDefaultFrames = 910;
+// Until the game exists, a headless run is the bare engine loop, for this many frames when
+// none are asked for: ten seconds of game time. A window runs until it is closed.
+constexpr std::int64_t kDefaultHeadlessFrames = 910;
 
-// The scene every run starts with, when the content has it.
+// The scene every run starts with, when the content has it; content without one (a test
+// scene) starts with its only scene.
 constexpr const char* kFirstScene = "Boot";
+
+std::optional<std::string> FirstScene(const std::vector<std::string>& scenes) {
+    if (std::find(scenes.begin(), scenes.end(), kFirstScene) != scenes.end())
+        return kFirstScene;
+    if (scenes.size() == 1)
+        return scenes.front();
+    return std::nullopt;
+}
+
+// SIGUSR1 asks a running game for a fresh UI dump, written at the end of the next frame.
+volatile std::sig_atomic_t g_dumpRequested = 0;
+
+extern "C" void OnDumpRequest(int) {
+    g_dumpRequested = 1;
+}
+
+// The window, or headless: as asked, or a window when a display is there. Null with the
+// reason in `why` when a window was asked for and cannot be opened.
+std::unique_ptr<engine::Backend> MakeBackend(const app::CommandLine& options,
+                                             const engine::EngineOptions& engineOptions,
+                                             std::string& why) {
+    if (options.backend != app::BackendChoice::Headless) {
+        engine::WindowOptions window;
+        window.fixedStep = options.fixedStep;
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
+        window.letterKeys = options.dev;
+        try {
+            return std::make_unique<engine::SdlWindowBackend>(window);
+        } catch (const std::runtime_error& e) {
+            if (options.backend == app::BackendChoice::Window) {
+                why = e.what();
+                return nullptr;
+            }
+            std::printf("Siren City: no window (%s), so the game runs headless.\n", e.what());
+        }
+    }
+    return std::make_unique<engine::HeadlessBackend>(engineOptions.fixedDeltaTime,
+                                                     options.realtime);
+}
+
+// Peak resident memory of this process so far, in MiB; 0 where the system does not say.
+double PeakResidentMiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kib / 1024;
+}
+
+// The Render stage (building the draw list, drawing, presenting), timed frame by frame.
+struct RenderTimes {
+    std::chrono::steady_clock::time_point began;
+    std::vector<double> seconds;
+};
+
+void PrintStats(engine::Backend& backend, const RenderTimes& times,
+                std::chrono::system_clock::time_point mainBegan) {
+    std::vector<double> sorted = times.seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&](double share) {
+        return sorted.empty() ? 0.0
+                              : sorted[std::min(sorted.size() - 1,
+                                                static_cast<std::size_t>(share * sorted.size()))];
+    };
+    double total = 0;
+    for (double s : sorted)
+        total += s;
+    const double mean = sorted.empty() ? 0 : total / static_cast<double>(sorted.size());
+    std::printf("stats: frames %zu, render stage mean %.2f ms, median %.2f ms, p95 %.2f ms, max "
+                "%.2f ms\n",
+                sorted.size(), mean * 1e3, at(0.5) * 1e3, at(0.95) * 1e3,
+                sorted.empty() ? 0.0 : sorted.back() * 1e3);
+    if (auto* window = dynamic_cast<engine::SdlWindowBackend*>(&backend)) {
+        engine::SdlDisplay& display = window->Window();
+        const double perPresent = display.PresentCount() > 0
+                                      ? display.PresentSeconds() / double(display.PresentCount())
+                                      : 0.0;
+        std::printf("stats: renderer %s%s, window %.0fx%.0f, draw and present mean %.2f ms, max "
+                    "%.2f ms\n",
+                    display.RendererName().c_str(), display.Software() ? " (software)" : "",
+                    display.WindowSize().x, display.WindowSize().y, perPresent * 1e3,
+                    display.LongestPresent() * 1e3);
+        if (const auto first = display.FirstPresent()) {
+            const double unix =
+                std::chrono::duration<double>(first->time_since_epoch()).count();
+            std::printf("stats: first frame presented at %.6f (unix time), %.1f ms after main "
+                        "began\n",
+                        unix, std::chrono::duration<double>(*first - mainBegan).count() * 1e3);
+        }
+    }
+    std::printf("stats: peak resident memory %.1f MiB\n", PeakResidentMiB());
+}
+
+// Engine screen points to window points: the window's letterbox, or headless the screen
+// itself from its top-left.
+app::UiDump Dump(engine::Backend& backend) {
+    if (auto* window = dynamic_cast<engine::SdlWindowBackend*>(&backend)) {
+        engine::SdlDisplay& display = window->Window();
+        return app::CollectUiDump([&](engine::Vector2 p) { return display.EngineToWindow(p); },
+                                  display.WindowSize());
+    }
+    const auto height = static_cast<float>(backend.GetDisplay().Height());
+    return app::CollectUiDump([height](engine::Vector2 p) { return engine::Vector2{p.x, height - p.y}; },
+                              {static_cast<float>(backend.GetDisplay().Width()), height});
+}
 
 int Validate(engine::ContentLibrary& library) {
     std::vector<std::string> errors = library.ValidateAll(game::CheckContentTree);
@@ -56,8 +176,8 @@ int Validate(engine::ContentLibrary& library) {
 }
 
 // Headless runs are simulations: they keep progress in memory unless a save file is named.
-std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options) {
-    if (!options.save && options.headless)
+std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options, bool headless) {
+    if (!options.save && headless)
         return engine::KeyValueStore::InMemory();
     const std::filesystem::path file =
         options.save ? std::filesystem::path(*options.save) : engine::DefaultSavePath();
@@ -74,6 +194,9 @@ std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto mainBegan = std::chrono::system_clock::now();
+    // Before anything slow: a tool may ask for a dump as soon as the window shows.
+    std::signal(SIGUSR1, OnDumpRequest);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCommandLine parsed = app::ParseCommandLine(args);
     if (!parsed.options) {
@@ -92,6 +215,7 @@ int main(int argc, char** argv) {
         engine::RegisterEngineClasses(engine::ClassRegistry::Global());
         kelvo::RegisterFrameworkClasses(engine::ClassRegistry::Global());
         game::RegisterGameClasses(engine::ClassRegistry::Global());
+        app::RegisterShowcaseClasses(engine::ClassRegistry::Global());
         game::ReadLevelCountFromProgress();
         // The library outlives the engine: objects going away at the end may still read assets.
         engine::ContentLibrary library(assets);
@@ -105,26 +229,77 @@ int main(int argc, char** argv) {
             return Validate(library);
         }
 
-        const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options);
+        std::string why;
+        // The devices outlive the engine: its objects stop their sounds as they go.
+        const std::unique_ptr<engine::Backend> backend = MakeBackend(options, engineOptions, why);
+        if (!backend) {
+            std::fprintf(stderr, "Siren City: %s\n", why.c_str());
+            return 1;
+        }
+        const bool windowed = dynamic_cast<engine::SdlWindowBackend*>(backend.get()) != nullptr;
+        const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options, !windowed);
         engine::KeyValueStore::SetCurrent(saves.get());
         engine::Engine engine(engineOptions);
+        engine.SetBackend(*backend);
         library.RegisterScenes(engine.GetScenes());
-        engine::HeadlessBackend backend(engine.FixedDeltaTime(), options.realtime);
         // Start-up is the content's own: the first scene builds the game root and its boot
         // list does the rest.
-        const std::vector<std::string> scenes = library.SceneNames();
-        if (std::find(scenes.begin(), scenes.end(), kFirstScene) != scenes.end())
-            engine.GetScenes().LoadAsync(kFirstScene, engine::LoadSceneMode::Single);
+        if (const auto first = FirstScene(library.SceneNames()))
+            engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single);
 
-        if (!options.headless) {
-            std::printf("Siren City: there is no window yet, so the engine runs headless.\n");
+        RenderTimes renderTimes;
+        if (options.stats) {
+            engine.AddStageHook(engine::FrameStage::Render, [&] {
+                renderTimes.began = std::chrono::steady_clock::now();
+            });
         }
-        const std::int64_t frames = engine.Run(backend, options.frames.value_or(kDefaultFrames));
-        std::printf(
-            "Siren City: the game itself is not built yet; ran %lld engine frames headless "
-            "(%.2f s of game time, seed %llu).\n",
-            static_cast<long long>(frames), engine.GetClock().TimeSinceStart(),
-            static_cast<unsigned long long>(engineOptions.seed));
+        auto& presenter = engine.System<engine::FramePresenter>();
+        if (options.stats) {
+            engine.AddStageHook(engine::FrameStage::Render, [&] {
+                renderTimes.seconds.push_back(std::chrono::duration<double>(
+                                                  std::chrono::steady_clock::now() -
+                                                  renderTimes.began)
+                                                  .count());
+            });
+        }
+        if (options.screenshot)
+            presenter.RequestScreenshot(*options.screenshot, options.screenshotFrame);
+        bool dumped = false;
+        const auto writeDump = [&] {
+            app::WriteUiDump(Dump(*backend), *options.uiDump);
+            dumped = true;
+        };
+        if (options.uiDump) {
+            engine.AddStageHook(engine::FrameStage::Render, [&] {
+                const bool due = options.screenshotFrame && !dumped &&
+                                 engine::Time::FrameCount() >= *options.screenshotFrame;
+                if (due || g_dumpRequested) {
+                    g_dumpRequested = 0;
+                    writeDump();
+                }
+            });
+        }
+
+        const std::optional<std::int64_t> frames =
+            options.frames ? options.frames
+                           : (windowed ? std::nullopt : std::optional(kDefaultHeadlessFrames));
+        const std::int64_t ran = engine.Run(frames);
+        // Still due: the last frame is the one asked for.
+        presenter.SaveNow();
+        if (options.uiDump && (!dumped || !options.screenshotFrame))
+            writeDump();
+        if (options.stats)
+            PrintStats(*backend, renderTimes, mainBegan);
+        if (windowed) {
+            std::printf("Siren City: closed after %lld frames (%.2f s).\n",
+                        static_cast<long long>(ran), engine.GetClock().RealtimeSinceStartup());
+        } else {
+            std::printf(
+                "Siren City: the game itself is not built yet; ran %lld engine frames headless "
+                "(%.2f s of game time, seed %llu).\n",
+                static_cast<long long>(ran), engine.GetClock().TimeSinceStart(),
+                static_cast<unsigned long long>(engineOptions.seed));
+        }
     } catch (const std::exception& e) {
         engine::Log::Error("{}", e.what());
         return 1;

@@ -4,6 +4,11 @@
 #include <stdexcept>
 
 #include "engine/backend/backend.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/input_router.h"
+#include "engine/draw/frame_presenter.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 namespace {
@@ -34,6 +39,7 @@ Engine::~Engine() {
     _hooks.clear();
     while (!_systems.empty())
         _systems.pop_back();  // newest first: later systems use earlier ones
+    _ownBackend.reset();
     SceneManager::SetCurrent(nullptr);
     RoutineScheduler::SetCurrent(nullptr);
     _routines.reset();
@@ -84,12 +90,43 @@ std::int64_t Engine::Advance(double seconds) {
     return frames;
 }
 
+Backend& CurrentBackend() {
+    return Engine::Current().GetBackend();
+}
+
+Backend& Engine::GetBackend() {
+    if (!_backend) {
+        _ownBackend = std::make_unique<HeadlessBackend>(_options.fixedDeltaTime);
+        _backend = _ownBackend.get();
+    }
+    return *_backend;
+}
+
+void Engine::SetBackend(Backend& backend) {
+    _backend = &backend;
+}
+
 std::int64_t Engine::Run(Backend& backend, std::optional<std::int64_t> maxFrames) {
+    SetBackend(backend);
+    return Run(maxFrames);
+}
+
+std::int64_t Engine::Run(std::optional<std::int64_t> maxFrames) {
+    Backend& backend = GetBackend();
+    InputSystem& input = System<InputSystem>();
+    Screen& screen = System<Screen>();
+    System<FramePresenter>();
+    DeviceInputRouter router;
+    std::vector<DeviceEvent> events;
     std::int64_t frames = 0;
     double delta = 0;
-    while ((!maxFrames || frames < *maxFrames) && backend.NextFrame(delta)) {
+    while ((!maxFrames || frames < *maxFrames) && backend.GetClock().NextFrame(delta)) {
+        events.clear();
+        backend.GetInput().Poll(events);
+        if (!router.Route(events, input))
+            break;
+        screen.SetSize(backend.GetDisplay().Width(), backend.GetDisplay().Height());
         Frame(delta);
-        backend.Render();
         ++frames;
     }
     return frames;

@@ -59,8 +59,18 @@ public:
     void RunFrames(std::int64_t count);
     // Fixed frames until at least `seconds` of unscaled time have passed; returns how many.
     std::int64_t Advance(double seconds);
-    // Frames from `backend` until it asks to stop or `maxFrames` have run; returns how many.
+    // Frames paced by the backend's clock until it or the player asks to stop, or
+    // `maxFrames` have run; returns how many. Each frame first takes the input source's
+    // events and the display's size.
+    std::int64_t Run(std::optional<std::int64_t> maxFrames = std::nullopt);
+    // The same on `backend`, which becomes the engine's (see SetBackend).
     std::int64_t Run(Backend& backend, std::optional<std::int64_t> maxFrames = std::nullopt);
+
+    // The devices components use. Until one is set the engine has a headless backend of its
+    // own, at its fixed frame time. Set it before scenes load, so every sound plays on the
+    // device that will stop it; it must outlive the engine's objects.
+    Backend& GetBackend();
+    void SetBackend(Backend& backend);
 
     // Hooks run in the order added; the token removes one.
     std::uint64_t AddStageHook(FrameStage stage, std::function<void()> hook);
@@ -92,6 +102,8 @@ private:
     void RunHooks(FrameStage stage);
 
     EngineOptions _options;
+    std::unique_ptr<Backend> _ownBackend;
+    Backend* _backend = nullptr;
     std::unique_ptr<Clock> _clock;
     std::unique_ptr<RandomGenerator> _random;
     std::shared_ptr<MainThreadQueue> _queue;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/backend/backend.h"
+#include "engine/content/content_library.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -23,6 +25,29 @@ void AudioSource::Play() {
         return;
     }
     _playback.Start();
+    AudioDevice& device = CurrentBackend().GetAudio();
+    device.Stop(_voice);
+    SoundRequest request;
+    const ContentLibrary* library = ContentLibrary::CurrentOrNull();
+    request.file = library ? (library->Root() / static_cast<const std::string&>(Clip->File)).string() : std::string(Clip->File);
+    request.volume = Volume();
+    request.pitch = std::fabs(_pitch);
+    request.loop = Loop;
+    _voice = device.Play(request);
+}
+
+void AudioSource::Stop() {
+    _playback.Stop();
+    if (_voice != 0) {
+        CurrentBackend().GetAudio().Stop(_voice);
+        _voice = 0;
+    }
+}
+
+void AudioSource::SetVolume(float volume) {
+    _volume = Clamp01(volume);
+    if (_voice != 0)
+        CurrentBackend().GetAudio().SetVolume(_voice, _volume);
 }
 
 bool AudioSource::IsPlaying() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/content/fields.h"
 #include "engine/core/playback.h"
@@ -7,8 +9,9 @@
 
 namespace engine {
 
-// Plays a clip. Headless it keeps only the play state: a sound lasts its clip's Length divided
-// by the pitch, in scaled time, and a looping one lasts until stopped.
+// Plays a clip on the backend's audio device. Whether it is playing is kept here, the same on
+// every backend: a sound lasts its clip's Length divided by the pitch, in scaled time, and a
+// looping one lasts until stopped.
 class AudioSource : public Component {
 public:
     AudioClip* Clip = nullptr;
@@ -18,7 +21,7 @@ public:
 
     // 0 (silent) to 1 (as recorded); set values are clamped.
     float Volume() const { return Clamp01(_volume); }
-    void SetVolume(float volume) { _volume = Clamp01(volume); }
+    void SetVolume(float volume);
     // Speed factor: 2 plays twice as fast, an octave up, in half the time. Its sign is
     // ignored; 0 holds the sound until stopped.
     float Pitch() const { return _pitch; }
@@ -27,7 +30,7 @@ public:
     // Starts the clip over. Ignored, with a warning, without a clip or unless enabled on an
     // active object.
     void Play();
-    void Stop() { _playback.Stop(); }
+    void Stop();
     bool IsPlaying() const;
     // Position in the clip in seconds, wrapping round when looping; 0 when not playing.
     double Time() const;
@@ -51,6 +54,7 @@ private:
     float _volume = 1;
     float _pitch = 1;
     Playback _playback;
+    std::uint64_t _voice = 0;  // on the audio device; 0: none
 };
 
 }  // namespace engine

@@ -1,15 +1,27 @@
 #pragma once
 
+#include "engine/backend/audio_device.h"
+#include "engine/backend/display.h"
+#include "engine/backend/font_device.h"
+#include "engine/backend/frame_clock.h"
+#include "engine/backend/input_source.h"
+
 namespace engine {
 
-// What the engine needs from a platform: frame times, a way to stop, and drawing.
+// A platform: the devices the engine runs on. Headless is one complete backend, the window
+// another; nothing above the backend knows which one runs. The devices live as long as the
+// backend.
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Waits as the backend paces frames and gives the coming frame's unscaled duration in
-    // seconds; false when the run should end (window closed, interrupted).
-    virtual bool NextFrame(double& unscaledDelta) = 0;
-    virtual void Render() {}
+    virtual Display& GetDisplay() = 0;
+    virtual FontDevice& GetFonts() = 0;
+    virtual AudioDevice& GetAudio() = 0;
+    virtual InputSource& GetInput() = 0;
+    virtual FrameClock& GetClock() = 0;
 };
+
+// The running engine's backend (the engine's own headless one unless another was set).
+Backend& CurrentBackend();
 
 }  // namespace engine

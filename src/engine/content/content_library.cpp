@@ -84,6 +84,10 @@ ContentLibrary& ContentLibrary::Current() {
     return *g_current;
 }
 
+ContentLibrary* ContentLibrary::CurrentOrNull() {
+    return g_current;
+}
+
 void ContentLibrary::SetCurrent(ContentLibrary* library) {
     g_current = library;
 }

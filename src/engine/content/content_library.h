@@ -77,6 +77,8 @@ public:
 
     // The library game code reads through; set by the app.
     static ContentLibrary& Current();
+    // Null when none is set.
+    static ContentLibrary* CurrentOrNull();
     static void SetCurrent(ContentLibrary* library);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/drawables.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -48,8 +49,14 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::OnEnable() {
+    Drawables::Add(Drawables::Current().particles, static_cast<const ParticleSystem*>(this));
     if (PlayOnAwake)
         Play();
+}
+
+void ParticleSystem::OnDisable() {
+    Drawables::Remove(Drawables::Current().particles, static_cast<const ParticleSystem*>(this));
+    Stop();
 }
 
 void ParticleSystem::Emit(int count) {

@@ -112,7 +112,7 @@ public:
 protected:
     void OnEnable() override;
     // Disabling stops it.
-    void OnDisable() override { Stop(); }
+    void OnDisable() override;
     void Update() override;
 
 private:

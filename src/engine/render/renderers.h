@@ -25,8 +25,9 @@ public:
 };
 
 // Built-in shapes, each one unit across and centred on the object: a box, a plane lying in
-// X and Z facing up, a cylinder standing along Y.
-enum class PrimitiveMesh { Box, Plane, Cylinder };
+// X and Z facing up, a cylinder standing along Y, a wedge (a gable roof, ridge along X). Their
+// faces are in primitive_meshes.h.
+enum class PrimitiveMesh { Box, Plane, Cylinder, Wedge };
 
 }  // namespace engine
 
@@ -35,7 +36,8 @@ struct engine::EnumNames<engine::PrimitiveMesh> {
     static constexpr std::pair<engine::PrimitiveMesh, std::string_view> entries[] = {
         {engine::PrimitiveMesh::Box, "Box"},
         {engine::PrimitiveMesh::Plane, "Plane"},
-        {engine::PrimitiveMesh::Cylinder, "Cylinder"}};
+        {engine::PrimitiveMesh::Cylinder, "Cylinder"},
+        {engine::PrimitiveMesh::Wedge, "Wedge"}};
 };
 
 namespace engine {
@@ -44,15 +46,24 @@ namespace engine {
 class MeshRenderer : public Component {
 public:
     PrimitiveMesh Mesh = PrimitiveMesh::Box;
-    // One per part of the mesh, in order; null entries draw with a default look.
+    // One per part of the mesh, in order; parts beyond the list use the first. Null entries
+    // draw with a default look.
     std::vector<Material*> Materials;
 
     // The first material, or null.
     Material* SharedMaterial() const { return Materials.empty() ? nullptr : Materials.front(); }
+    // The material of part `part`, or null.
+    const Material* MaterialOf(std::size_t part) const {
+        return part < Materials.size() ? Materials[part] : SharedMaterial();
+    }
 
     static void DeclareFields(auto& f) {
         f.Add("Mesh", &MeshRenderer::Mesh).Add("Materials", &MeshRenderer::Materials);
     }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // A strip through a list of points, `Width` world units wide.
@@ -74,6 +85,10 @@ public:
             .Add("Color", &LineRenderer::Color)
             .Add("UseWorldSpace", &LineRenderer::UseWorldSpace);
     }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

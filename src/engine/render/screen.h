@@ -4,7 +4,8 @@ namespace engine {
 
 class Engine;
 
-// The drawing surface in pixels, as the backend reports it; portrait phone size when headless.
+// The drawing surface in pixels: the backend's display's, taken at the start of every frame
+// the engine runs; the portrait phone size until then.
 class Screen {
 public:
     static constexpr int kHeadlessWidth = 1080;

@@ -28,6 +28,7 @@ void Component::Activate() {
     }
     if (_enabled && !_live && _gameObject->ActiveInHierarchy()) {
         _live = true;
+        ++_structureRevision;
         SceneManager::Current().MarkLive(*this);
         Guarded("OnEnable", [this] { OnEnable(); });
     }
@@ -37,6 +38,7 @@ void Component::Deactivate() {
     if (!_live)
         return;
     _live = false;
+    ++_structureRevision;
     SceneManager::Current().UnmarkLive(*this);
     Guarded("OnDisable", [this] { OnDisable(); });
 }

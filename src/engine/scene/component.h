@@ -39,6 +39,11 @@ public:
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
 
+    // Moves on whenever a component anywhere starts or stops being active and enabled, and
+    // whenever an object changes parent or place among its siblings: what walks the live tree
+    // may keep its findings while this stays put.
+    static std::uint64_t StructureRevision() { return _structureRevision; }
+
     // Refused with a warning on an inactive object, as its routines could never run.
     RoutineHandle StartCoroutine(Routine routine);
     void StopCoroutine(const RoutineHandle& handle) { _routines.Stop(handle); }
@@ -62,6 +67,8 @@ protected:
 
 private:
     friend class GameObject;
+    inline static std::uint64_t _structureRevision = 1;
+
     friend class SceneManager;
     friend class CallbackList;
 

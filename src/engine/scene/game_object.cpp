@@ -160,6 +160,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
             return;
         }
     }
+    ++Component::_structureRevision;
     const Vector3 position = _transform->Position();
     const Quaternion rotation = _transform->Rotation();
     const Vector3 scale = _transform->LossyScale();
@@ -197,6 +198,8 @@ void GameObject::SetSiblingIndex(std::size_t index) {
     auto& siblings = Siblings();
     const std::size_t from = SiblingIndex();
     const std::size_t to = std::min(index, siblings.size() - 1);
+    if (from != to)
+        ++Component::_structureRevision;
     if (from < to) {
         std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(from),
                     siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1,

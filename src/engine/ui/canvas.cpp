@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/drawables.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
@@ -39,6 +40,14 @@ void Canvas::Awake() {
     if (!GetComponent<RectTransform>())
         GetGameObject().AddComponent<RectTransform>();
     UiEventSystem::Current().Attach(*this);
+}
+
+void Canvas::OnEnable() {
+    Drawables::Add(Drawables::Current().canvases, static_cast<const Canvas*>(this));
+}
+
+void Canvas::OnDisable() {
+    Drawables::Remove(Drawables::Current().canvases, static_cast<const Canvas*>(this));
 }
 
 void Canvas::OnDestroy() {

@@ -43,6 +43,8 @@ protected:
     void OnAttached() override;
     // Adds a RectTransform if the object has none, as every widget below expects one.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };
 

@@ -1,9 +1,13 @@
 #include "engine/ui/text.h"
 
 #include <cctype>
+#include <memory>
 #include <charconv>
 
+#include "engine/backend/backend.h"
 #include "engine/core/log.h"
+#include "engine/engine.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -54,7 +58,31 @@ Tag ReadTag(std::string_view body) {
     return tag;
 }
 
+// The engine's measurers, one per font device asked for.
+class EngineTextMeasurers {
+public:
+    explicit EngineTextMeasurers(Engine&) {}
+    TextMeasurer& For(FontDevice& fonts) {
+        for (auto& m : _measurers) {
+            if (&m->Fonts() == &fonts)
+                return *m;
+        }
+        return *_measurers.emplace_back(std::make_unique<TextMeasurer>(fonts));
+    }
+
+private:
+    std::vector<std::unique_ptr<TextMeasurer>> _measurers;
+};
+
 }  // namespace
+
+TextMeasurer& TextMeasurerFor(FontDevice& fonts) {
+    return Engine::Current().System<EngineTextMeasurers>().For(fonts);
+}
+
+TextMeasurer& CurrentTextMeasurer() {
+    return TextMeasurerFor(CurrentBackend().GetFonts());
+}
 
 std::vector<TextRun> ParseRichText(std::string_view text, const SpriteTable* sprites) {
     std::vector<TextRun> runs;
@@ -117,7 +145,52 @@ void Text::SetText(std::string text) {
     _text = std::move(text);
     _runs = ParseRichText(_text);
     _parsed = true;
+    ++_runsRevision;
     ResolveSprites();
+}
+
+TextLayoutStyle Text::LayoutStyle() const {
+    TextLayoutStyle style;
+    style.fontSize = FontSize;
+    style.fontStyle = FontStyle;
+    style.alignment = Alignment;
+    style.verticalAlignment = VerticalAlignment;
+    style.lineSpacing = LineSpacing;
+    style.wordWrap = WordWrap;
+    style.bestFit = BestFit;
+    style.minFontSize = MinFontSize;
+    return style;
+}
+
+const TextLayout& Text::Layout(Vector2 box) const {
+    return Layout(box, CurrentTextMeasurer());
+}
+
+const TextLayout& Text::Layout(Vector2 box, TextMeasurer& measurer) const {
+    const TextLayoutStyle style = LayoutStyle();
+    CachedLayout& c = _cached;
+    if (c.runsRevision != _runsRevision || c.measurer != &measurer || !(c.style == style) ||
+        c.box != box) {
+        c.layout = measurer.Layout(_runs, style, box);
+        c.runsRevision = _runsRevision;
+        c.measurer = &measurer;
+        c.style = style;
+        c.box = box;
+    }
+    return c.layout;
+}
+
+const TextLayout& Text::Layout() const {
+    return Layout(GetRectTransform().Rect().Size());
+}
+
+Vector2 Text::PreferredSize() const {
+    TextLayoutStyle style = LayoutStyle();
+    style.wordWrap = false;
+    style.bestFit = false;
+    const TextLayout layout =
+        CurrentTextMeasurer().Layout(_runs, style, {1e30f, 1e30f});
+    return {layout.width, layout.height};
 }
 
 void Text::SetSprites(SpriteTable* sprites) {
@@ -133,6 +206,7 @@ const SpriteTable* Text::ResolvedSprites() const {
 }
 
 void Text::ResolveSprites() {
+    ++_runsRevision;
     const SpriteTable* table = nullptr;
     bool looked = false;
     for (TextRun& run : _runs) {
@@ -169,6 +243,7 @@ void Text::Awake() {
     UiElement::Awake();
     _runs = ParseRichText(_text);
     _parsed = true;
+    ++_runsRevision;
     // Enabled: OnEnable comes next and looks the icons up.
     if (!Enabled())
         ResolveSprites();

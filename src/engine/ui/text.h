@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,22 +9,13 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/color.h"
+#include "engine/ui/text_layout.h"
 #include "engine/ui/ui_element.h"
 
 namespace engine {
 
 class Sprite;
 class SpriteTable;
-
-enum class TextAlignment { Left, Center, Right };
-
-template <>
-struct EnumNames<TextAlignment> {
-    static constexpr std::pair<TextAlignment, std::string_view> entries[] = {
-        {TextAlignment::Left, "Left"},
-        {TextAlignment::Center, "Center"},
-        {TextAlignment::Right, "Right"}};
-};
 
 // A piece of a text as it is drawn: plain characters in one colour, or an inline icon.
 struct TextRun {
@@ -47,12 +39,20 @@ struct TextRun {
 // gives no run.
 std::vector<TextRun> ParseRichText(std::string_view text, const SpriteTable* sprites = nullptr);
 
-// A line of rich text. The runs are parsed when the text is set, not when it is drawn.
+// Rich text laid out in its rectangle (see TextMeasurer for the rules). The runs are parsed
+// when the text is set, not when it is drawn; the layout is kept until something that shapes
+// it changes.
 class Text : public UiElement {
 public:
-    float FontSize = 36;
+    float FontSize = 36;  // canvas pixels, drawn at whole pixel sizes
+    engine::FontStyle FontStyle = engine::FontStyle::Regular;
     engine::Color Color = engine::Color::White();
     TextAlignment Alignment = TextAlignment::Left;
+    engine::VerticalAlignment VerticalAlignment = engine::VerticalAlignment::Top;
+    float LineSpacing = 1;
+    bool WordWrap = true;
+    bool BestFit = false;
+    float MinFontSize = 10;
     // Texts let presses through unless told otherwise.
     bool RaycastTarget = false;
 
@@ -77,11 +77,27 @@ public:
 
     bool IsRaycastTarget() const override { return RaycastTarget; }
 
+    TextLayoutStyle LayoutStyle() const;
+    // Laid out in `box` (canvas pixels); kept while the text, its style and the box stay.
+    const TextLayout& Layout(Vector2 box) const;
+    // The same, measured by `measurer`.
+    const TextLayout& Layout(Vector2 box, TextMeasurer& measurer) const;
+    // Laid out in its own rectangle.
+    const TextLayout& Layout() const;
+    // Width and height of the text set without a width limit, at its font size.
+    Vector2 PreferredSize() const;
+
     static void DeclareFields(auto& f) {
         f.Add("Text", &Text::_text)
             .Add("FontSize", &Text::FontSize)
+            .Add("FontStyle", &Text::FontStyle)
             .Add("Color", &Text::Color)
             .Add("Alignment", &Text::Alignment)
+            .Add("VerticalAlignment", &Text::VerticalAlignment)
+            .Add("LineSpacing", &Text::LineSpacing)
+            .Add("WordWrap", &Text::WordWrap)
+            .Add("BestFit", &Text::BestFit)
+            .Add("MinFontSize", &Text::MinFontSize)
             .Add("RaycastTarget", &Text::RaycastTarget)
             .Add("Sprites", &Text::_sprites);
     }
@@ -99,6 +115,20 @@ private:
     SpriteTable* _sprites = nullptr;
     std::vector<TextRun> _runs;
     bool _parsed = false;
+    std::uint64_t _runsRevision = 1;
+
+    struct CachedLayout {
+        std::uint64_t runsRevision = 0;
+        const void* measurer = nullptr;
+        TextLayoutStyle style;
+        Vector2 box;
+        TextLayout layout;
+    };
+    mutable CachedLayout _cached;
 };
+
+// The running engine's measurer on its backend's font device, and on any other.
+TextMeasurer& CurrentTextMeasurer();
+TextMeasurer& TextMeasurerFor(FontDevice& fonts);
 
 }  // namespace engine

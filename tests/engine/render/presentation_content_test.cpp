@@ -166,7 +166,7 @@ TEST_F(PresentationContent, ABadValueNamesTheField) {
     } catch (const ContentError& e) {
         EXPECT_STREQ(e.what(),
                      "Resources/Bad.json:2: object 'Car', component MeshRenderer, field Mesh: "
-                     "unknown name 'Sphere' (expected one of: Box, Plane, Cylinder)");
+                     "unknown name 'Sphere' (expected one of: Box, Plane, Cylinder, Wedge)");
     }
 }
 

@@ -1,0 +1,260 @@
+#include "app/ui_dump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "framework/services/touch_input_service.h"
+
+namespace app {
+namespace {
+
+std::string PathOf(const engine::GameObject& object) {
+    std::string path = object.Name();
+    for (const engine::GameObject* o = object.Parent(); o; o = o->Parent())
+        path = o->Name() + "/" + path;
+    return path;
+}
+
+std::string KindOf(engine::UiElement& element) {
+    if (dynamic_cast<engine::Button*>(&element))
+        return "Button";
+    if (dynamic_cast<engine::Slider*>(&element))
+        return "Slider";
+    if (dynamic_cast<engine::Image*>(&element))
+        return "Image";
+    if (dynamic_cast<engine::Text*>(&element))
+        return "Text";
+    return "Element";
+}
+
+float AlphaOf(engine::UiElement& element) {
+    if (auto* image = dynamic_cast<engine::Image*>(&element))
+        return image->EffectiveAlpha();
+    if (auto* text = dynamic_cast<engine::Text*>(&element))
+        return text->EffectiveAlpha();
+    return 1;  // a selectable shows through the images on it
+}
+
+engine::Rect WindowRectOf(const engine::Rect& r, const ToWindow& toWindow) {
+    const engine::Vector2 topLeft = toWindow({r.x, r.y + r.height});
+    const engine::Vector2 bottomRight = toWindow({r.x + r.width, r.y});
+    return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+}
+
+bool Overlaps(const engine::Rect& r, float width, float height) {
+    return r.width > 0 && r.height > 0 && r.x < width && r.y < height && r.x + r.width > 0 &&
+           r.y + r.height > 0;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+                out += buffer;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void AppendNumber(std::string& out, float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", std::isfinite(value) ? value : 0.0f);
+    out += buffer;
+}
+
+void AppendRect(std::string& out, const engine::Rect& r) {
+    out += "{\"x\": ";
+    AppendNumber(out, r.x);
+    out += ", \"y\": ";
+    AppendNumber(out, r.y);
+    out += ", \"width\": ";
+    AppendNumber(out, r.width);
+    out += ", \"height\": ";
+    AppendNumber(out, r.height);
+    out += '}';
+}
+
+void AppendPoint(std::string& out, engine::Vector2 p) {
+    out += '[';
+    AppendNumber(out, p.x);
+    out += ", ";
+    AppendNumber(out, p.y);
+    out += ']';
+}
+
+}  // namespace
+
+UiDump CollectUiDump(const ToWindow& toWindow, engine::Vector2 windowSize) {
+    UiDump dump;
+    dump.frame = engine::Time::FrameCount();
+    const engine::Screen& screen = engine::Screen::Current();
+    dump.screenWidth = screen.Width();
+    dump.screenHeight = screen.Height();
+    dump.windowSize = windowSize;
+    const auto width = static_cast<float>(screen.Width());
+    const auto height = static_cast<float>(screen.Height());
+
+    struct Found {
+        int sortOrder;
+        std::size_t walk;
+        UiDumpElement element;
+    };
+    std::vector<Found> found;
+    const engine::Camera* camera = engine::Camera::Main();
+    for (engine::Scene* scene : engine::SceneManager::Current().LoadedScenes()) {
+        for (engine::GameObject* root : scene->Roots()) {
+            for (engine::UiElement* element :
+                 root->GetComponentsInChildren<engine::UiElement>(false)) {
+                if (!element->IsActiveAndEnabled())
+                    continue;
+                const engine::RectTransform& rect = element->GetRectTransform();
+                const engine::Canvas* canvas = rect.FindCanvas();
+                if (!canvas || !canvas->IsActiveAndEnabled() || AlphaOf(*element) <= 0)
+                    continue;
+                const engine::Rect screenRect = rect.ScreenRect();
+                if (!Overlaps(screenRect, width, height))
+                    continue;
+                UiDumpElement e;
+                const engine::GameObject& object = element->GetGameObject();
+                e.name = object.Name();
+                e.path = PathOf(object);
+                e.kind = KindOf(*element);
+                e.rect = screenRect;
+                e.windowRect = WindowRectOf(screenRect, toWindow);
+                if (auto* text = dynamic_cast<engine::Text*>(element)) {
+                    e.text = text->GetText();
+                } else if (dynamic_cast<engine::Selectable*>(element)) {
+                    // A button reads as what is written on it.
+                    for (engine::Text* label : object.GetComponentsInChildren<engine::Text>()) {
+                        if (label->IsActiveAndEnabled()) {
+                            e.text = label->GetText();
+                            break;
+                        }
+                    }
+                }
+                if (auto* selectable = object.GetComponentInParent<engine::Selectable>())
+                    e.interactable = selectable->IsInteractable();
+                found.push_back({canvas->SortOrder, found.size(), std::move(e)});
+            }
+            if (!camera)
+                continue;
+            for (engine::Collider* collider :
+                 root->GetComponentsInChildren<engine::Collider>(false)) {
+                if (!collider->IsActiveAndEnabled() ||
+                    !collider->GetGameObject().GetComponent<kelvo::ITouchRaycastTarget>())
+                    continue;
+                const engine::Bounds bounds = collider->WorldBounds();
+                const engine::Vector3 projected =
+                    camera->WorldToScreenPoint((bounds.min + bounds.max) * 0.5f);
+                const engine::Vector2 center{projected.x, projected.y};
+                if (!(projected.z > 0) || !engine::Rect{0, 0, width, height}.Contains(center))
+                    continue;
+                const engine::GameObject& object = collider->GetGameObject();
+                dump.tapTargets.push_back(
+                    {object.Name(), PathOf(object), center, toWindow(center)});
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.sortOrder < b.sortOrder;
+    });
+    for (Found& f : found)
+        dump.elements.push_back(std::move(f.element));
+    return dump;
+}
+
+std::string UiDumpJson(const UiDump& dump) {
+    std::string out = "{\n  \"frame\": " + std::to_string(dump.frame) +
+                      ",\n  \"screen\": {\"width\": " + std::to_string(dump.screenWidth) +
+                      ", \"height\": " + std::to_string(dump.screenHeight) +
+                      "},\n  \"window\": {\"width\": ";
+    AppendNumber(out, dump.windowSize.x);
+    out += ", \"height\": ";
+    AppendNumber(out, dump.windowSize.y);
+    out += "},\n  \"elements\": [";
+    for (std::size_t i = 0; i < dump.elements.size(); ++i) {
+        const UiDumpElement& e = dump.elements[i];
+        out += i ? ",\n    {" : "\n    {";
+        out += "\"name\": ";
+        AppendEscaped(out, e.name);
+        out += ", \"path\": ";
+        AppendEscaped(out, e.path);
+        out += ", \"kind\": ";
+        AppendEscaped(out, e.kind);
+        out += ", \"rect\": ";
+        AppendRect(out, e.rect);
+        out += ", \"windowRect\": ";
+        AppendRect(out, e.windowRect);
+        out += ", \"text\": ";
+        AppendEscaped(out, e.text);
+        out += ", \"interactable\": ";
+        out += e.interactable ? "true" : "false";
+        out += '}';
+    }
+    out += dump.elements.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"tapTargets\": [";
+    for (std::size_t i = 0; i < dump.tapTargets.size(); ++i) {
+        const UiDumpTapTarget& t = dump.tapTargets[i];
+        out += i ? ",\n    {" : "\n    {";
+        out += "\"name\": ";
+        AppendEscaped(out, t.name);
+        out += ", \"path\": ";
+        AppendEscaped(out, t.path);
+        out += ", \"center\": ";
+        AppendPoint(out, t.center);
+        out += ", \"windowCenter\": ";
+        AppendPoint(out, t.windowCenter);
+        out += '}';
+    }
+    out += dump.tapTargets.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+void WriteUiDump(const UiDump& dump, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << UiDumpJson(dump);
+    out.flush();
+    if (!out)
+        throw std::runtime_error("cannot write the UI dump " + file.string());
+}
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/draw_list.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class RasterFonts;
+
+// Draws draw lists with an SDL renderer (a window's, or a software one on a surface): one
+// geometry call per command, sprite textures kept per (file, size) for the renderer's life,
+// text textures kept by (text, size, style) up to a bound, least recently used going first.
+// Colour and alpha come from the vertex colours, which modulate the textures.
+class DrawListExecutor {
+public:
+    static constexpr std::size_t kTextTextureLimit = 512;
+
+    DrawListExecutor(SDL_Renderer* renderer, RasterFonts& fonts);
+    ~DrawListExecutor();
+    DrawListExecutor(const DrawListExecutor&) = delete;
+    DrawListExecutor& operator=(const DrawListExecutor&) = delete;
+
+    // Clears to the list's clear colour and draws it. The caller presents.
+    void Execute(const DrawList& list);
+    // Rasterises a sprite now (for the loading screen), so the first frame that shows it
+    // does not wait. Null if the file cannot be read (logged once).
+    SDL_Texture* Sprite(const std::string& file, int width, int height);
+    // Rasterises the sprites of `list` that are not made yet, several at a time; Execute
+    // does this first.
+    void Prepare(const DrawList& list);
+    static constexpr std::size_t kRasterThreads = 4;
+
+    std::size_t SpriteTextureCount() const { return _sprites.size(); }
+    std::size_t TextTextureCount() const { return _texts.size(); }
+
+private:
+    struct TextEntry {
+        std::string key;
+        SDL_Texture* texture = nullptr;  // null: nothing to draw (an empty or unreadable text)
+    };
+    SDL_Texture* TextureFor(const DrawList& list, const TextureKey& key);
+    static std::string SpriteFile(const DrawList& list, const TextureKey& key);
+    // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
+    SDL_Texture* AddSprite(const std::string& key, const std::string& file, SDL_Surface* surface);
+    // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
+    // run holds anything else.
+    bool DrawRectangles(SDL_Texture* texture, const DrawVertex* vertices, std::uint32_t count);
+    SDL_Texture* Text(std::string_view text, int pixelSize, FontStyle style);
+
+    SDL_Renderer* _renderer;
+    RasterFonts& _fonts;
+    std::unordered_map<std::string, SDL_Texture*> _sprites;  // "file|w|h"; null: unreadable
+    std::list<TextEntry> _lru;                               // most recent first
+    std::unordered_map<std::string, std::list<TextEntry>::iterator> _texts;
+    std::string _key;
+    struct Quad {
+        float x, y, w, h, u0, v0, u1, v1;
+        std::uint8_t r, g, b, a;
+    };
+    std::vector<Quad> _quads;
+};
+
+// Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be
+// written.
+void SavePng(SDL_Surface* surface, const std::filesystem::path& file);
+
+// A software renderer on a surface in memory: draws without any display.
+class OffscreenRenderer {
+public:
+    OffscreenRenderer(int width, int height, RasterFonts& fonts);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    void Draw(const DrawList& list);
+    // The pixel at x, y from the top-left, as 0xRRGGBBAA.
+    std::uint32_t Pixel(int x, int y) const;
+    // Throws std::runtime_error naming the file when it cannot be written.
+    void SavePng(const std::filesystem::path& file) const;
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    const DrawListExecutor& Executor() const { return *_executor; }
+
+private:
+    int _width, _height;
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<DrawListExecutor> _executor;
+};
+
+}  // namespace engine

@@ -1,5 +1,6 @@
 #include "game/game_classes.h"
 
+#include "game/boot/boot_classes.h"
 #include "game/city/city_classes.h"
 #include "game/city/mission_classes.h"
 #include "game/city/waypoint_classes.h"
@@ -16,6 +17,7 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterEconomyClasses(registry);
     RegisterUiClasses(registry);
     RegisterMissionClasses(registry);
+    RegisterBootClasses(registry);
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "engine/audio/audio_source.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <limits>
 
 #include "engine/backend/backend.h"
@@ -8,6 +10,33 @@
 #include "engine/core/log.h"
 
 namespace engine {
+
+namespace {
+
+// The sources alive, for the sound switch; main thread only, like all components.
+std::vector<AudioSource*>& LiveSources() {
+    static std::vector<AudioSource*> sources;
+    return sources;
+}
+
+}  // namespace
+
+AudioSource::AudioSource() { LiveSources().push_back(this); }
+
+AudioSource::~AudioSource() {
+    auto& sources = LiveSources();
+    sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
+}
+
+void AudioSource::SetAllMuted(bool muted) {
+    if (s_allMuted == muted)
+        return;
+    s_allMuted = muted;
+    for (AudioSource* source : LiveSources()) {
+        if (source->_voice != 0)
+            CurrentBackend().GetAudio().SetVolume(source->_voice, muted ? 0.0f : source->Volume());
+    }
+}
 
 double AudioSource::PlayLength() const {
     const double length = Clip ? Clip->Length : 0.0;
@@ -30,7 +59,7 @@ void AudioSource::Play() {
     SoundRequest request;
     const ContentLibrary* library = ContentLibrary::CurrentOrNull();
     request.file = library ? (library->Root() / static_cast<const std::string&>(Clip->File)).string() : std::string(Clip->File);
-    request.volume = Volume();
+    request.volume = s_allMuted ? 0.0f : Volume();
     request.pitch = std::fabs(_pitch);
     request.loop = Loop;
     _voice = device.Play(request);
@@ -47,7 +76,7 @@ void AudioSource::Stop() {
 void AudioSource::SetVolume(float volume) {
     _volume = Clamp01(volume);
     if (_voice != 0)
-        CurrentBackend().GetAudio().SetVolume(_voice, _volume);
+        CurrentBackend().GetAudio().SetVolume(_voice, s_allMuted ? 0.0f : Volume());
 }
 
 bool AudioSource::IsPlaying() const {

@@ -14,6 +14,16 @@ namespace engine {
 // looping one lasts until stopped.
 class AudioSource : public Component {
 public:
+    AudioSource();
+    ~AudioSource() override;
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    // Every source of the process, playing or not, silent while set (the player's sound
+    // switch); their own volumes are kept and come back when it is cleared.
+    static void SetAllMuted(bool muted);
+    static bool AllMuted() { return s_allMuted; }
+
     AudioClip* Clip = nullptr;
     bool Loop = false;
     // Plays each time the component becomes enabled on an active object.
@@ -55,6 +65,7 @@ private:
     float _pitch = 1;
     Playback _playback;
     std::uint64_t _voice = 0;  // on the audio device; 0: none
+    static inline bool s_allMuted = false;
 };
 
 }  // namespace engine

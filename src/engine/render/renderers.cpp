@@ -1,5 +1,6 @@
 #include "engine/render/renderers.h"
 
+#include "engine/core/log.h"
 #include "engine/engine.h"
 #include "engine/render/drawables.h"
 #include "engine/scene/transform.h"

@@ -230,6 +230,10 @@ void Level::RaiseOpenStationsToMaxLevel() {
 }
 
 void Level::GoToNextLevel() {
+    // A second tap while the next city loads would raise the count again and skip a city.
+    if (_travelling)
+        return;
+    _travelling = true;
     _progressService->ResetLevelProgress();
     _progressService->IncreaseLevelCount();
     _game->LoadCurrentLevel();

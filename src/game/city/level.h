@@ -146,6 +146,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    bool _travelling = false;  // GoToNextLevel has run: the next city is on its way
     class ScopedRunner;
 
     void InitializeGameEvents();

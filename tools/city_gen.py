@@ -1,0 +1,771 @@
+#!/usr/bin/env python3
+"""Writes the game's scenes and the city content from the layout description tools/cities.json.
+
+Out come assets/Scenes/Boot.json (the loading screen and the start-up list), Level1.json and
+Level2.json (the two cities), the police car templates, the mission house template, the global
+upgrades and boosters, the cities' materials and the pictures of the loading screen. The street
+plan is the same kit in both cities: four districts stacked northwards, each 26 units deep, an
+avenue up the middle and a side street on either side, two cross streets per district. Standard
+library only; rerun after changing the description: python3 tools/city_gen.py
+"""
+
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.join(HERE, "..", "assets")
+RES = os.path.join(ASSETS, "Resources")
+
+DISTRICT_DEPTH = 26
+SIDE_X = 9.0          # the side streets
+ROAD = 2.2            # road width
+CAMERA_HEIGHT = 30.0
+CAMERA_PITCH = 54.0
+CAMERA_BACK = CAMERA_HEIGHT / math.tan(math.radians(CAMERA_PITCH))
+
+# Palettes: the same kit, two moods. Colours are the art direction's starting points.
+PALETTES = {
+    "sunny": {
+        "Grass": "#7CC36B", "Park": "#5FAE55", "Asphalt": "#59606B", "Dash": "#F4F4F4",
+        "Pavement": "#CFD3D8", "Window": "#4A5A70", "Trunk": "#6B4A2E",
+        "CrownDark": "#3F9A4A", "CrownLight": "#56B85A", "Water": "#4FB3E8", "Sand": "#EED9A4",
+        "Walls": ["#F6D8A8", "#F2B8A0", "#B8D8E8", "#E8E0C8", "#C8E0B0"],
+        "Roofs": ["#C0504A", "#4A78C0", "#7A5A48", "#D9823B"],
+    },
+    "coastal": {
+        "Grass": "#6DB58A", "Park": "#4F9E72", "Asphalt": "#4E5566", "Dash": "#EDEFF5",
+        "Pavement": "#C4CAD6", "Window": "#FFD77A", "Trunk": "#5E4636",
+        "CrownDark": "#2F8060", "CrownLight": "#45A077", "Water": "#2F7FC1", "Sand": "#E6CFA0",
+        "Walls": ["#F3E6D0", "#D8E4EE", "#F0C8B8", "#CFE3D8", "#E3D5EA"],
+        "Roofs": ["#2F5F8F", "#B8544A", "#3E6E6A", "#6A5A8A"],
+    },
+}
+SHARED_MATERIALS = {
+    "StationWhite": "#F7F7F7", "StationBlue": "#2F5FD0", "StationDark": "#1E3C8C",
+    "LightRed": "#FF3B30", "LightBlue": "#2E8BFF", "LampDark": "#6B2A2A", "LampDarkBlue": "#2A3A6B",
+    "Tyre": "#2B2F36", "CarWhite": "#F4F6FA", "CarBlue": "#2F5FD0", "CarGlass": "#3A4656",
+    "SwatBody": "#22306A", "JeepBody": "#3D5A3A", "Locked": "#1C2230B0", "LockGold": "#F2B632",
+    "LockDark": "#7A5A12", "Hint": "#FF8E17", "HintEdge": "#C25F00", "Route": "#38B6FF",
+    "SignClassic": "#2F5FD0", "SignMotorcycle": "#FF8E17", "SignJeep": "#3DBB4A",
+    "SignSwat": "#22306A", "Column": "#EFE6D2", "BankRoof": "#B8963A",
+}
+
+
+def write(relative, data):
+    full = os.path.join(ASSETS, relative)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as out:
+        json.dump(data, out, indent=1)
+        out.write("\n")
+
+
+def write_text(relative, text):
+    full = os.path.join(ASSETS, relative)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as out:
+        out.write(text)
+
+
+def r(v):
+    return round(v, 3)
+
+
+def obj(name, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0, 0, 0), components=(), children=(),
+        **extra):
+    o = {"name": name}
+    t = {}
+    if tuple(position) != (0, 0, 0):
+        t["position"] = [r(p) for p in position]
+    if tuple(rotation) != (0, 0, 0):
+        t["rotation"] = [r(p) for p in rotation]
+    if tuple(scale) != (1, 1, 1):
+        t["scale"] = [r(p) for p in scale]
+    if t:
+        o["transform"] = t
+    o.update(extra)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def ref(i):
+    return {"ref": i}
+
+
+class Kit:
+    """Blocks of the city in one city's materials (prefix `m`)."""
+
+    def __init__(self, city):
+        self.m = city
+
+    def mat(self, name):
+        return f"Materials/{self.m}/{name}" if name in PALETTE_KEYS else f"Materials/City/{name}"
+
+    def block(self, name, shape, material, position, scale, rotation=(0, 0, 0), **extra):
+        return obj(name, position, scale, rotation, [
+            {"class": "MeshRenderer", "fields": {"Mesh": shape, "Materials": [self.mat(material)]}}],
+            **extra)
+
+
+PALETTE_KEYS = set()
+
+
+def house(kit, name, x, z, storeys, n, facing_x=0, width=2.0, depth=2.0):
+    """A house on a lot: walls, a wedge or flat roof, windows in rows on the camera's sides."""
+    wall = f"Wall{n % 5}"
+    roof = f"Roof{(n * 3 + storeys) % 4}"
+    height = 0.9 * storeys
+    parts = [kit.block("Walls", "Box", wall, (0, height / 2, 0), (width, height, depth))]
+    if n % 3 != 2:
+        parts.append(kit.block("Roof", "Wedge", roof, (0, height + 0.4, 0),
+                               (width + 0.2, 0.8, depth + 0.2), (0, 90 * (n % 2), 0)))
+    else:
+        parts.append(kit.block("Roof", "Box", roof, (0, height + 0.08, 0),
+                               (width + 0.1, 0.16, depth + 0.1)))
+    for storey in range(storeys):
+        for column in (-0.45, 0.45):
+            parts.append(kit.block("Window", "Box", "Window",
+                                   (column * width / 2, 0.9 * storey + 0.5, -depth / 2 - 0.01),
+                                   (0.36, 0.36, 0.04)))
+            if facing_x:
+                parts.append(kit.block("SideWindow", "Box", "Window",
+                                       (facing_x * (width / 2 + 0.01), 0.9 * storey + 0.5,
+                                        column * depth / 2), (0.04, 0.36, 0.36)))
+    return obj(name, (x, 0, z), children=parts)
+
+
+def tree(kit, name, x, z, n):
+    if n % 2:
+        return obj(name, (x, 0, z), children=[
+            kit.block("Trunk", "Cylinder", "Trunk", (0, 0.3, 0), (0.2, 0.6, 0.2)),
+            kit.block("Crown", "Cylinder", "CrownLight", (0, 0.9, 0), (0.9, 0.6, 0.9)),
+            kit.block("Top", "Cylinder", "CrownDark", (0, 1.35, 0), (0.55, 0.4, 0.55))])
+    return obj(name, (x, 0, z), children=[
+        kit.block("Trunk", "Cylinder", "Trunk", (0, 0.35, 0), (0.25, 0.7, 0.25)),
+        kit.block("Crown", "Box", "CrownDark", (0, 1.0, 0), (1.0, 0.8, 1.0), (0, 45, 0)),
+        kit.block("Top", "Box", "CrownLight", (0, 1.55, 0), (0.6, 0.5, 0.6), (0, 20, 0))])
+
+
+def particles(name, pid, duration, color, loop=False, **extra):
+    fields = {"Duration": duration, "BurstCount": 24, "Lifetime": [0.5, 0.9], "Speed": [2, 4],
+              "StartSize": 0.3, "EndSize": 0.05, "StartColor": color, "EndColor": color[:7] + "00",
+              "Gravity": [0, -4, 0], "Shape": "Cone", "Angle": 35, "Radius": 0.5,
+              "MaxParticles": 60, "Seed": 3, "Loop": loop}
+    fields.update(extra)
+    return obj(name, (0, 2.5, 0), rotation=(-90, 0, 0), id=pid,
+               components=[{"class": "ParticleSystem", "fields": fields}])
+
+
+# ---------------------------------------------------------------- police stations and cars
+
+def station(kit, d, index, x, z):
+    """The district's station, the largest building around: white walls, a blue band, the sign
+    in the station type's colour, a light bar on the roof and a forecourt towards the avenue."""
+    sid = f"station{index}"
+    sign = "Sign" + d["type"]
+    model = obj("Model", id=f"stationModel{index}", children=[
+        kit.block("Walls", "Box", "StationWhite", (0, 1.3, 0), (4.2, 2.6, 3.4)),
+        kit.block("Band", "Box", "StationBlue", (0, 2.45, 0), (4.3, 0.35, 3.5)),
+        kit.block("Roof", "Box", "StationDark", (0, 2.68, 0), (4.3, 0.12, 3.5)),
+        kit.block("Sign", "Box", sign, (0, 3.2, -1.0), (2.4, 0.8, 0.3)),
+        kit.block("SignStar", "Cylinder", "LockGold", (0, 3.2, -1.17), (0.5, 0.05, 0.5), (90, 0, 0)),
+        kit.block("LightRed", "Box", "LightRed", (-0.4, 2.95, 0.7), (0.7, 0.3, 0.35)),
+        kit.block("LightBlue", "Box", "LightBlue", (0.4, 2.95, 0.7), (0.7, 0.3, 0.35)),
+        kit.block("Door", "Box", "StationBlue", (-2.11, 0.6, 0), (0.05, 1.2, 1.1)),
+        kit.block("WindowL", "Box", "Window", (-1.2, 1.5, -1.71), (0.8, 0.6, 0.04)),
+        kit.block("WindowR", "Box", "Window", (1.2, 1.5, -1.71), (0.8, 0.6, 0.04)),
+        kit.block("DoorFront", "Box", "StationBlue", (0, 0.6, -1.71), (0.9, 1.2, 0.04)),
+    ])
+    forecourt = kit.block("Forecourt", "Box", "Pavement", (-2.9, 0.06, 0), (1.6, 0.12, 3.4))
+    return obj("PoliceStation", (x, 0, z), id=sid, layer=0, components=[
+        {"class": "PoliceStation", "fields": {
+            "PoliceStationType": d["type"],
+            "PoliceStationIcon": "Sprites/UI/StationIcon",
+            "PoliceCarIcon": "Sprites/UI/CarIcon",
+            "_baseIncome": d["baseIncome"], "_baseCost": d["baseCost"],
+            "_initialWaypoint": ref(f"w{index}_station"),
+            "_upgradePs": ref(f"upgradePs{index}"), "_unlockPs": ref(f"unlockPs{index}"),
+            "_incomeDegreeBasis": d["incomeGrowth"], "_costDegreeBasis": d["costGrowth"],
+            "_visualTransform": ref(f"stationModel{index}")}},
+        {"class": "BoxCollider", "fields": {"Center": [-0.5, 1.5, 0], "Size": [5.4, 3.4, 3.8]}},
+    ], children=[model, forecourt,
+                 particles("UpgradeEffect", f"upgradePs{index}", 0.5, "#FFD54FFF"),
+                 particles("UnlockEffect", f"unlockPs{index}", 1.0, "#38B6FFFF", BurstCount=40)])
+
+
+CAR_SHAPES = {
+    # body (w, h, l), cabin (w, h, l, z), body material, wheels, speed
+    "Classic": ((0.9, 0.35, 1.8), (0.8, 0.3, 0.9, -0.1), "CarWhite", 4, 4.0),
+    "Motorcycle": ((0.35, 0.35, 1.2), (0.3, 0.25, 0.35, -0.2), "CarWhite", 2, 5.0),
+    "Jeep": ((1.0, 0.55, 1.7), (0.95, 0.4, 1.0, -0.15), "JeepBody", 4, 3.8),
+    "Swat": ((1.05, 0.8, 2.4), (1.0, 0.25, 0.9, 0.6), "SwatBody", 4, 3.4),
+}
+
+
+def car_template(kit, name, kind, speed=None):
+    body, cabin, material, wheels, base_speed = CAR_SHAPES[kind]
+    w, h, l = body
+    cw, ch, cl, cz = cabin
+    lift = 0.15
+    top = lift + h + ch
+    parts = [
+        kit.block("Body", "Box", material, (0, lift + h / 2, 0), (w, h, l)),
+        kit.block("Stripe", "Box", "CarBlue", (0, lift + h * 0.45, 0), (w + 0.02, h * 0.3, l * 0.6)),
+        kit.block("Cabin", "Box", "CarGlass" if kind != "Swat" else "SwatBody",
+                  (0, lift + h + ch / 2, cz), (cw, ch, cl)),
+        kit.block("BarRed", "Box", "LampDark", (-0.15, top + 0.05, cz), (0.22, 0.1, 0.18)),
+        kit.block("BarBlue", "Box", "LampDarkBlue", (0.15, top + 0.05, cz), (0.22, 0.1, 0.18)),
+        kit.block("RedLit", "Box", "LightRed", (-0.15, top + 0.07, cz), (0.26, 0.14, 0.22),
+                  id="redLit", active=False),
+        kit.block("BlueLit", "Box", "LightBlue", (0.15, top + 0.07, cz), (0.26, 0.14, 0.22),
+                  id="blueLit", active=False),
+    ]
+    if wheels == 2:
+        wheel_places = [(0, l * 0.35), (0, -l * 0.35)]
+    else:
+        wheel_places = [(sx * (w / 2 + 0.03), sz * l * 0.3) for sx in (-1, 1) for sz in (-1, 1)]
+    for i, (wx, wz) in enumerate(wheel_places):
+        parts.append(kit.block(f"Wheel{i}", "Cylinder", "Tyre", (wx, 0.17, wz),
+                               (0.34, 0.1, 0.34), (0, 0, 90)))
+    default = obj("Default", id="default", children=parts)
+    smoke = {"Loop": True, "Duration": 0.6, "EmissionRate": 12, "Lifetime": [0.4, 0.7],
+             "Speed": [0.5, 1.0], "StartSize": 0.25, "EndSize": 0.6, "MaxParticles": 20}
+    return {"object": obj(name, id="car", components=[
+        {"class": "PoliceCar", "fields": {
+            "_moveByWaypoints": ref("car"), "_defaultVisualGo": ref("default"),
+            "_boosterVisualGo": ref("booster"), "_buttonVisualGo": ref("button"),
+            "_sleepPsGo": ref("sleep")}},
+        {"class": "MoveByWaypoints", "fields": {
+            "_speed": speed or base_speed, "_rotationSpeed": 8,
+            "_pathRenderer": ref("route"), "_endWay": ref("end"), "_lineYPos": 0.16}},
+        {"class": "LightBar", "fields": {"_mover": ref("car"), "_redLit": ref("redLit"),
+                                          "_blueLit": ref("blueLit")}},
+    ], children=[
+        default,
+        obj("BoosterSmoke", (0, 0.3, -l / 2), id="booster", active=False, components=[
+            {"class": "ParticleSystem", "fields": dict(smoke, StartColor="#FF8E17FF",
+                                                       EndColor="#FF8E1700")}]),
+        obj("ButtonSmoke", (0, 0.3, -l / 2), id="button", active=False, components=[
+            {"class": "ParticleSystem", "fields": dict(smoke, StartColor="#FFFFFFFF",
+                                                       EndColor="#FFFFFF00")}]),
+        obj("Sleep", (0, top + 0.4, 0), id="sleep", active=False, components=[
+            {"class": "ParticleSystem", "fields": dict(smoke, StartColor="#B8D8E8FF",
+                                                       EndColor="#B8D8E800")}]),
+        obj("Route", id="route", components=[
+            {"class": "LineRenderer", "fields": {"Width": 0.35, "Color": "#38B6FF",
+                                                  "UseWorldSpace": True}}]),
+        obj("EndWay", id="end", active=False, children=[
+            kit.block("Marker", "Cylinder", "Route", (0, 0.18, 0), (0.8, 0.06, 0.8))]),
+    ])}
+
+
+# ---------------------------------------------------------------- one district
+
+class District:
+    def __init__(self, kit, index, d, count):
+        self.kit, self.i, self.d, self.count = kit, index, d, count
+        self.z0 = index * DISTRICT_DEPTH
+        self.waypoints = {}   # id -> (x, z)
+        self.links = {}       # id -> set of ids
+        self.lots = []        # houses: (x, z) taken
+
+    def wid(self, name):
+        return f"w{self.i}_{name}"
+
+    def add_wp(self, name, x, z):
+        self.waypoints[self.wid(name)] = (x, z)
+        self.links.setdefault(self.wid(name), set())
+
+    def street_plan(self):
+        z0, z1 = self.z0, self.z0 + 13
+        for row, z in (("a", z0), ("b", z1)):
+            for col, x in (("w", -SIDE_X), ("c", 0.0), ("e", SIDE_X)):
+                self.add_wp(f"{row}{col}", x, z)
+            self.add_wp(f"{row}mw", -SIDE_X / 2, z)
+            self.add_wp(f"{row}me", SIDE_X / 2, z)
+        self.add_wp("station", 0.0, z0 + 6.5)
+        self.add_wp("vw", -SIDE_X, z0 + 6.5)
+        self.add_wp("ve", SIDE_X, z0 + 6.5)
+        self.add_wp("uw", -SIDE_X, z0 + 19.5)
+        self.add_wp("ue", SIDE_X, z0 + 19.5)
+        self.add_wp("uc", 0.0, z0 + 19.5)
+        pairs = [("aw", "amw"), ("amw", "ac"), ("ac", "ame"), ("ame", "ae"),
+                 ("bw", "bmw"), ("bmw", "bc"), ("bc", "bme"), ("bme", "be"),
+                 ("ac", "station"), ("station", "bc"), ("aw", "vw"), ("vw", "bw"),
+                 ("ae", "ve"), ("ve", "be"), ("bw", "uw"), ("be", "ue"), ("bc", "uc")]
+        for a, b in pairs:
+            self.link(self.wid(a), self.wid(b))
+
+    def link(self, a, b):
+        self.links.setdefault(a, set()).add(b)
+        self.links.setdefault(b, set()).add(a)
+
+    # Mission points: a waypoint on a street and the house beside it.
+    def mission_spots(self):
+        z0 = self.z0
+        return [("amw", -SIDE_X / 2, z0 + 2.7), ("ame", SIDE_X / 2, z0 + 2.7),
+                ("bmw", -SIDE_X / 2, z0 + 15.7), ("bme", SIDE_X / 2, z0 + 15.7),
+                ("vw", -SIDE_X + 2.6, z0 + 6.5), ("ve", SIDE_X - 2.3, z0 + 4.2),
+                ("uw", -SIDE_X - 2.7, z0 + 19.5), ("ue", SIDE_X + 2.7, z0 + 19.5)]
+
+    def build(self, booster_id):
+        kit = self.kit
+        z0 = self.z0
+        children = []
+        streets = []
+        for wid, (x, z) in self.waypoints.items():
+            streets.append(obj(wid, (x, 0, z), id=wid, components=[
+                {"class": "Waypoint", "fields": {"Links": [ref(l) for l in sorted(self.links[wid])]}}]))
+        st = station(kit, self.d, self.i, 3.9, z0 + 6.5)
+        children.append(st)
+        children.append(obj("Streets", children=streets))
+        points = []
+        for n, (wp, hx, hz) in enumerate(self.mission_spots()):
+            hid = f"house{self.i}_{n}"
+            points.append(obj(f"MissionPoint{n}", (hx, 0, hz), components=[
+                {"class": "MissionPoint", "fields": {"Waypoint": ref(self.wid(wp)),
+                                                      "_house": ref(hid)}}],
+                children=[{"template": "Prefabs/City/MissionHouse", "id": hid}]))
+            self.lots.append((hx, hz))
+        children.append(obj("MissionPoints", children=points))
+        children.append(obj("UnlockPopupPoint", (0, 3.5, z0 + 13), id=f"popup{self.i}"))
+        children.append(self.scenery())
+        children.append(self.locked_visual())
+        upgrades = [f"ScriptableObjects/GlobalUpgrades/{self.kit.m}/D{self.i}U{k}"
+                    for k in range(len(self.d["upgrades"]))]
+        fields = {"PoliceStation": ref(f"station{self.i}"), "UnlockCost": self.d["unlockCost"],
+                  "MissionPoints": [ref(f"mp{self.i}_{n}") for n in range(len(points))],
+                  "AttachedWaypoints": [ref(w) for w in sorted(self.waypoints)],
+                  "UnlockPopupPoint": ref(f"popup{self.i}"), "_id": self.i,
+                  "_upgrades": upgrades, "_lockedVisual": ref(f"locked{self.i}")}
+        for n, p in enumerate(points):
+            p["components"][0]["id"] = f"mp{self.i}_{n}"
+        if self.i + 1 < self.count:
+            fields["_nextDistrict"] = ref(f"d{self.i + 1}")
+        return obj(f"District{self.i}", components=[
+            {"class": "District", "id": f"d{self.i}", "fields": fields}], children=children)
+
+    def locked_visual(self):
+        """Darkens the district under a tinted sheet and floats a padlock over its middle."""
+        kit = self.kit
+        zc = self.z0 + 13
+        lock = obj("Padlock", (0, 6.2, zc), children=[
+            kit.block("Body", "Box", "LockGold", (0, 0, 0), (2.2, 1.8, 0.6)),
+            kit.block("Keyhole", "Box", "LockDark", (0, -0.1, -0.31), (0.35, 0.7, 0.04)),
+            kit.block("ShackleL", "Box", "LockGold", (-0.75, 1.3, 0), (0.35, 1.0, 0.35)),
+            kit.block("ShackleR", "Box", "LockGold", (0.75, 1.3, 0), (0.35, 1.0, 0.35)),
+            kit.block("ShackleTop", "Box", "LockGold", (0, 1.8, 0), (1.85, 0.35, 0.35)),
+        ])
+        sheet = kit.block("Shade", "Box", "Locked", (0, 4.9, zc), (30, 0.05, DISTRICT_DEPTH))
+        return obj("LockedVisual", id=f"locked{self.i}", children=[sheet, lock])
+
+    def taken(self, x, z, half=1.3):
+        return any(abs(x - lx) < half * 2 and abs(z - lz) < half * 2 for lx, lz in self.lots)
+
+    def scenery(self):
+        kit = self.kit
+        z0 = self.z0
+        parts = [kit.block("Ground", "Plane", "Grass", (0, 0, z0 + 13), (46, 1, DISTRICT_DEPTH))]
+        # Streets: the avenue, the side streets and two cross streets; pavements beside them.
+        parts.append(kit.block("Avenue", "Box", "Asphalt", (0, 0.05, z0 + 13), (ROAD, 0.1, DISTRICT_DEPTH)))
+        for sx in (-SIDE_X, SIDE_X):
+            parts.append(kit.block("SideStreet", "Box", "Asphalt", (sx, 0.05, z0 + 13),
+                                   (ROAD, 0.1, DISTRICT_DEPTH)))
+        for z in (z0, z0 + 13):
+            parts.append(kit.block("CrossStreet", "Box", "Asphalt", (0, 0.05, z), (46, 0.1, ROAD)))
+            for side in (-1, 1):
+                parts.append(kit.block("Pavement", "Box", "Pavement",
+                                       (0, 0.03, z + side * (ROAD / 2 + 0.3)), (46, 0.06, 0.6)))
+        for x in (-SIDE_X, 0, SIDE_X):
+            for side in (-1, 1):
+                parts.append(kit.block("Pavement", "Box", "Pavement",
+                                       (x + side * (ROAD / 2 + 0.3), 0.03, z0 + 13), (0.6, 0.06, DISTRICT_DEPTH)))
+        for k in range(13):
+            z = z0 + 1 + 2 * k
+            if abs(z - z0) > 1.5 and abs(z - z0 - 13) > 1.5:
+                parts.append(kit.block("Dash", "Box", "Dash", (0, 0.11, z), (0.15, 0.02, 0.9)))
+        # The lots: houses of one to four storeys, a park where the description leaves room.
+        self.lots.append((3.9, z0 + 6.5))
+        self.lots.append((2.6, z0 + 6.5))
+        self.lots.append((5.2, z0 + 6.5))
+        park_block = (-SIDE_X / 2, z0 + 19.5) if self.i % 2 == 0 else (SIDE_X / 2, z0 + 19.5)
+        n = self.i * 17
+        house_parts = []
+        for bx in (-15.0, -SIDE_X / 2, SIDE_X / 2, 15.0):
+            for bz in (z0 + 6.5, z0 + 19.5):
+                if (bx, bz) == park_block:
+                    continue
+                for lx in (-2.4, 0, 2.4) if abs(bx) < 10 else (-2.6, 0.0, 2.6):
+                    for lz in (-3.2, 0.0, 3.2):
+                        x, z = bx + lx, bz + lz
+                        if abs(x) > 17.5 or self.taken(x, z):
+                            continue
+                        storeys = 1 + (n * 7 + int(abs(x) * 3) + int(z)) % 4
+                        house_parts.append(house(kit, f"House{n}", x, z, storeys, n,
+                                                 facing_x=(1 if x < 0 else -1)))
+                        self.lots.append((x, z))
+                        n += 1
+        parts.extend(house_parts)
+        px, pz = park_block
+        park = [kit.block("Lawn", "Box", "Park", (0, 0.04, 0), (6.8, 0.08, 10.4)),
+                kit.block("Path", "Box", "Sand", (0, 0.09, 0), (6.8, 0.02, 0.8)),
+                kit.block("Pond", "Cylinder", "Water", (1.5, 0.1, 2.6), (2.2, 0.04, 1.6))]
+        for t, (tx, tz) in enumerate([(-2.4, -3.8), (-1.0, -2.6), (2.6, -3.6), (-2.6, 1.6),
+                                      (-1.2, 3.9), (2.7, -1.4), (0.4, -4.2), (-2.8, 4.2)]):
+            park.append(tree(kit, f"Tree{t}", tx, tz, t + self.i))
+        parts.append(obj("Park", (px, 0, pz), children=park))
+        return obj("Scenery", children=parts)
+
+
+def booster_house(kit, index, booster, z):
+    """The district's booster building: a colonnaded hall with a gold roof."""
+    bid = f"booster{index}"
+    x = -SIDE_X / 2 if index % 2 == 1 else SIDE_X / 2
+    hz = z + 19.5
+    parts = [kit.block("Steps", "Box", "Pavement", (0, 0.1, -0.2), (4.0, 0.2, 3.4))]
+    for cx in (-1.4, -0.47, 0.47, 1.4):
+        parts.append(kit.block("Column", "Cylinder", "Column", (cx, 1.05, -1.3), (0.35, 1.7, 0.35)))
+    parts.append(kit.block("Pediment", "Wedge", "BankRoof", (0, 2.4, -0.3), (3.8, 0.9, 2.8)))
+    return obj(f"BoosterHouse{index}", (x, 0, hz), id=bid, components=[
+        {"class": "BoosterHouse", "fields": {
+            "Booster": f"ScriptableObjects/Boosters/{booster}",
+            "_house": ref(f"boosterHouse{index}"), "_visualTransform": ref(f"boosterModel{index}"),
+            "_activatedPs": ref(f"boosterActive{index}"), "_unlockPs": ref(f"boosterUnlock{index}")}},
+        {"class": "BoxCollider", "fields": {"Center": [0, 1.3, 0], "Size": [4, 2.8, 3.4]}},
+    ], children=[
+        obj("Model", id=f"boosterModel{index}", children=[
+            obj("Hall", id=f"boosterHouse{index}", components=[{"class": "House"}], children=[
+                kit.block("Walls", "Box", "Column", (0, 1.0, 0.3), (3.4, 2.0, 2.4))]),
+        ] + parts),
+        particles("Active", f"boosterActive{index}", 1.0, "#FFD54FFF", loop=True, EmissionRate=10),
+        particles("Unlock", f"boosterUnlock{index}", 1.0, "#38B6FFFF"),
+    ])
+
+
+def hint_arrow(kit, name, aid, position):
+    return obj(name, position, id=aid, active=False, children=[
+        kit.block("Head", "Wedge", "Hint", (0, 0, 0), (1.6, 1.4, 0.5), (0, 0, 180)),
+        kit.block("Shaft", "Box", "Hint", (0, 1.2, 0), (0.6, 1.2, 0.45)),
+        kit.block("Edge", "Box", "HintEdge", (0, 1.85, 0), (0.7, 0.12, 0.5)),
+    ])
+
+
+# ---------------------------------------------------------------- UI pieces
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), position=(0, 0), size=(100, 100)):
+    return {"class": "RectTransform",
+            "fields": {"AnchorMin": list(anchor_min), "AnchorMax": list(anchor_max or anchor_min),
+                       "Pivot": list(pivot), "AnchoredPosition": list(position),
+                       "SizeDelta": list(size)}}
+
+
+def image(color="#FFFFFFFF", sprite=None, raycast=True):
+    f = {"Color": color, "RaycastTarget": raycast}
+    if sprite:
+        f["Sprite"] = sprite
+    return {"class": "Image", "fields": f}
+
+
+def text(value, size, color="#FFFFFFFF", bold=True, align="Center"):
+    return {"class": "Text", "fields": {"Text": value, "FontSize": size,
+                                         "FontStyle": "Bold" if bold else "Regular",
+                                         "Color": color, "Alignment": align,
+                                         "VerticalAlignment": "Middle", "RaycastTarget": False}}
+
+
+def ui(name, rect_component, *components, children=(), **extra):
+    return obj(name, components=[rect_component, *components], children=children, **extra)
+
+
+def canvas(sort):
+    return {"class": "Canvas", "fields": {"SortOrder": sort, "ReferenceResolution": [1080, 1920],
+                                          "MatchWidthOrHeight": 0.5}}
+
+
+def hud():
+    """The level's HUD root: the resource icons the flying money aims at, and the sound switch."""
+    mute = ui("SoundButton", rect((1, 1), pivot=(1, 1), position=(-40, -110), size=(130, 130)),
+              image("#FFFFFFFF", "Sprites/UI/RoundButton"),
+              {"class": "Button", "id": "muteButton", "fields": {}},
+              {"class": "MuteButton", "fields": {"_button": ref("muteButton"), "_icon": ref("muteIcon"),
+                                                 "SoundOnSprite": "Sprites/UI/SoundOn",
+                                                 "SoundOffSprite": "Sprites/UI/SoundOff"}},
+              children=[ui("Icon", rect((0.5, 0.5), size=(80, 80)),
+                           dict(image("#FFFFFFFF", "Sprites/UI/SoundOn", raycast=False), id="muteIcon"))])
+    money = ui("MoneyIcon", rect((0, 1), pivot=(0, 1), position=(40, -110), size=(100, 100)),
+               image("#FFFFFFFF", "Sprites/Icons/Money", raycast=False), id="moneyIcon")
+    gems = ui("GemsIcon", rect((0, 1), pivot=(0, 1), position=(400, -110), size=(100, 100)),
+              image("#FFFFFFFF", "Sprites/Icons/Gems", raycast=False), id="gemsIcon")
+    return obj("HUD", id="hudCanvas", components=[
+        canvas(10), rect((0, 0), (1, 1), size=(0, 0)),
+        {"class": "HUDService", "id": "hudService"},
+        {"class": "ResourcesCanvasService", "id": "resources",
+         "fields": {"MoneyIcon": ref("moneyIcon"), "GemsIcon": ref("gemsIcon")}},
+    ], children=[money, gems, mute])
+
+
+# ---------------------------------------------------------------- scenes
+
+def level_scene(city, index):
+    kit = Kit(f"City{index + 1}")
+    districts = []
+    count = len(city["districts"])
+    for i, d in enumerate(city["districts"]):
+        dd = District(kit, i, d, count)
+        dd.street_plan()
+        districts.append(dd)
+    # The districts' streets run into each other: the upper ends of one meet the next's first row.
+    for a, b in zip(districts, districts[1:]):
+        for col in ("w", "c", "e"):
+            up = {"w": "uw", "c": "uc", "e": "ue"}[col]
+            a.link(a.wid(up), b.wid("a" + col))
+            b.link(b.wid("a" + col), a.wid(up))
+    built = [dd.build(None) for dd in districts]
+    boosters = [booster_house(kit, i, d["booster"], districts[i].z0)
+                for i, d in enumerate(city["districts"])]
+    # Booster lots are kept free of houses.
+    for i, b in enumerate(boosters):
+        bx, _, bz = b["transform"]["position"]
+        scenery = built[i]["children"][4]["children"]
+        scenery[:] = [p for p in scenery
+                      if not (p["name"].startswith("House") and abs(p["transform"]["position"][0] - bx) < 2.6
+                              and abs(p["transform"]["position"][2] - bz) < 2.6)]
+    first_station_z = districts[0].z0 + 6.5
+    length = count * DISTRICT_DEPTH
+    criminals_dir = os.path.join(RES, "ScriptableObjects", "CriminalsData", city["criminals"])
+    criminals = sorted(f[:-5] for f in os.listdir(criminals_dir) if f.endswith(".json"))
+    level = obj("City", components=[
+        {"class": "Level", "id": "level", "fields": {
+            "NextLocIcon": city["next"]["picture"], "NextLocName": city["next"]["name"],
+            "TravelToNextLevelCost": city["travelCost"],
+            "Districts": [ref(f"d{i}") for i in range(count)],
+            "BoosterHouses": [ref(f"booster{i}") for i in range(count)],
+            "CriminalDataList": [f"ScriptableObjects/CriminalsData/{city['criminals']}/{c}"
+                                 for c in criminals]}},
+        {"class": "FirstStepsHint", "fields": {"_level": ref("level"),
+                                               "_stationArrow": ref("stationHint"),
+                                               "_districtArrow": ref("districtHint")}},
+    ], children=built + boosters + [
+        kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
+        kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 2), (50, 1, length + 8)),
+        hint_arrow(kit, "StationHint", "stationHint", (3.4, 5.2, first_station_z)),
+        hint_arrow(kit, "DistrictHint", "districtHint", (0, 9.5, DISTRICT_DEPTH + 13)),
+    ])
+    start = (0, CAMERA_HEIGHT, first_station_z - CAMERA_BACK)
+    bounds_z0 = start[2] - 2
+    bounds_z1 = (count - 1) * DISTRICT_DEPTH + 13 - CAMERA_BACK + 4
+    camera = obj("Main Camera", start, rotation=(CAMERA_PITCH, 0, 0), components=[
+        {"class": "Camera", "fields": {"IsMain": True, "FieldOfView": 38, "NearClipPlane": 0.5,
+                                       "FarClipPlane": 200}},
+        {"class": "CameraController", "id": "cameraController", "fields": {
+            "_mouseSensitivity": 0.05, "_inertia": 0.9,
+            "_moveToTargetOffset": [0, 0, r(-CAMERA_BACK)], "_cameraBounds": ref("bounds")}}])
+    bounds = obj("CameraBounds", (0, CAMERA_HEIGHT, (bounds_z0 + bounds_z1) / 2), id="bounds",
+                 layer=2, components=[{"class": "BoxCollider", "fields": {
+                     "IsTrigger": True, "Size": [16, 10, r(bounds_z1 - bounds_z0)]}}])
+    touch = obj("TouchInput", components=[{"class": "TouchInputService", "id": "touch",
+                                           "fields": {"_canvas": ref("hudCanvas"), "_raycastMask": 1}}])
+    sound = obj("Sound", children=[
+        obj("Music", components=[{"class": "AudioSource", "fields": {
+            "Clip": city["music"], "Volume": 0.28, "Loop": True, "PlayOnAwake": True}}]),
+        obj("Ambience", components=[{"class": "AudioSource", "fields": {
+            "Clip": "Audio/CityAmbience", "Volume": 0.18, "Loop": True, "PlayOnAwake": True}}]),
+    ])
+    inject = obj("Injector", components=[{"class": "MonoDependencyInjector", "id": "injector", "fields": {
+        "ObjectsToConstruct": [ref(f"d{i}") for i in range(count)] + [ref("cameraController")] +
+                              [ref(f"booster{i}") for i in range(count)],
+        "ConstructDisabled": True}}])
+    steps = [
+        ("RegisterProjectServices", "BI_RegisterProjectServices", {}),
+        ("RegisterAudioPlayer", "BI_RegisterAudioPlayer", {"AudioPoolSize": 12}),
+        ("RegisterMonoFactory", "BI_RegisterMonoFactory", {}),
+        ("RegisterObjectPoolService", "BI_RegisterObjectPoolService", {}),
+        ("RegisterSceneServices", "BI_RegisterSceneServices", {
+            "_level": ref("level"), "_touchInputService": ref("touch"),
+            "_cameraController": ref("cameraController"), "_hudService": ref("hudService"),
+            "_resourcesCanvasService": ref("resources"),
+            "_moneyEarnAnimationPrefab": "Prefabs/MoneyEarnAnimation/MoneyEarnAnimation",
+            "_gemsEarnAnimationPrefab": "Prefabs/MoneyEarnAnimation/GemsEarnAnimation"}),
+        ("InjectDependencies", "BI_InjectDependencies", {"Injectors": [ref("injector")]}),
+        ("InitializeLevel", "BI_InitializeLevel", {"_level": ref("level"),
+                                                   "EnterInOpenPoliceStationState": True}),
+    ]
+    boot = boot_object(steps)
+    return {"objects": [camera, bounds, touch, hud(), level, sound, inject, boot]}
+
+
+def boot_object(steps):
+    children = []
+    for name, cls, fields in steps:
+        c = {"class": cls, "id": "step" + name}
+        if fields:
+            c["fields"] = fields
+        children.append(obj(name, components=[c]))
+    return obj("Boot", components=[{"class": "Boot", "fields": {
+        "Instructions": [ref("step" + name) for name, _, _ in steps]}}], children=children)
+
+
+def boot_scene(cities):
+    """The first scene: the game root, the loading screen (the title, and the name and picture
+    of the city being loaded) and the start-up list."""
+    cover = ui("Cover", rect((0, 0), (1, 1), size=(0, 0)), image("#1B2A4AFF"))
+    title = ui("Title", rect((0.5, 1), pivot=(0.5, 1), position=(0, -260), size=(1000, 200)),
+               text("Siren City", 120))
+    tagline = ui("Tagline", rect((0.5, 1), pivot=(0.5, 1), position=(0, -450), size=(1000, 80)),
+                 text("Your city. Your police.", 48, "#B8D8E8FF", bold=False))
+    picture = ui("CityPicture", rect((0.5, 0.5), position=(0, 40), size=(860, 860)),
+                 dict(image("#FFFFFFFF", cities[0]["picture"], raycast=False), id="cityPicture"))
+    name = ui("CityName", rect((0.5, 0.5), position=(0, -500), size=(1000, 120)),
+              dict(text(cities[0]["name"], 84), id="cityName"))
+    loading = ui("Loading", rect((0.5, 0), pivot=(0.5, 0), position=(0, 200), size=(1000, 80)),
+                 text("Loading...", 44, "#FFFFFFB0", bold=False))
+    screen = obj("LoadingScreen", id="loading", components=[
+        canvas(100), rect((0, 0), (1, 1), size=(0, 0)),
+        {"class": "CanvasGroup", "id": "loadingGroup", "fields": {"Alpha": 1}},
+        {"class": "LoadingScreen", "fields": {"_canvasGroup": ref("loadingGroup")}},
+        {"class": "LoadingScreenCity", "fields": {
+            "CityNames": [c["name"] for c in cities], "CityPictures": [c["picture"] for c in cities],
+            "_cityName": ref("cityName"), "_cityPicture": ref("cityPicture"),
+            "_cover": ref("loadingGroup")}},
+    ], children=[cover, title, tagline, picture, name, loading])
+    bootstrap = obj("Bootstrap", components=[
+        {"class": "BootstrapGame", "fields": {"_loadingScreen": ref("loadingScreenComponent")}}],
+        children=[screen])
+    screen["components"][3]["id"] = "loadingScreenComponent"
+    boot = boot_object([("SetupProject", "BI_SetupProject", {}),
+                        ("RegisterProjectServices", "BI_RegisterProjectServices", {}),
+                        ("LoadLevel", "BI_LoadSceneFromProgress", {})])
+    camera = obj("Main Camera", (0, 10, -10), components=[
+        {"class": "Camera", "fields": {"IsMain": True, "FieldOfView": 38}}])
+    return {"objects": [camera, bootstrap, boot]}
+
+
+# ---------------------------------------------------------------- sprites
+
+def svg(w, h, body):
+    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{body}</svg>\n'
+
+
+def sprite(name, w, h, body):
+    write_text(f"Resources/Sprites/{name}.svg", svg(w, h, body))
+    write(f"Resources/Sprites/{name}.json",
+          {"class": "Sprite", "fields": {"File": f"Resources/Sprites/{name}.svg", "Size": [w, h]}})
+
+
+def city_picture(name, sky_top, sky_bottom, sun, sea, walls, roofs, evening):
+    """A postcard of the city: sky, sun, sea, a row of houses and a police station."""
+    w = h = 512
+    b = (f'<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{sky_top}"/>'
+         f'<stop offset="1" stop-color="{sky_bottom}"/></linearGradient></defs>\n'
+         f'<rect x="8" y="8" width="496" height="496" rx="48" fill="url(#sky)" stroke="#FFFFFF" stroke-width="12"/>\n'
+         f'<circle cx="{380 if not evening else 140}" cy="{130 if not evening else 250}" r="56" fill="{sun}"/>\n')
+    if evening:
+        b += f'<rect x="14" y="250" width="484" height="110" fill="{sea}"/>\n'
+        for k in range(5):
+            b += f'<rect x="{90 + k * 20}" y="{262 + k * 18}" width="{100 - k * 14}" height="6" rx="3" fill="#FFD77A" opacity="0.7"/>\n'
+    x = 30
+    for k in range(7):
+        hh = 90 + (k * 37) % 90
+        b += f'<rect x="{x}" y="{420 - hh}" width="58" height="{hh}" fill="{walls[k % len(walls)]}" stroke="#1F2329" stroke-width="4"/>\n'
+        b += f'<polygon points="{x - 4},{420 - hh} {x + 29},{380 - hh} {x + 62},{420 - hh}" fill="{roofs[k % len(roofs)]}" stroke="#1F2329" stroke-width="4"/>\n'
+        for wy in range(420 - hh + 16, 400, 30):
+            b += f'<rect x="{x + 10}" y="{wy}" width="14" height="14" fill="{"#FFD77A" if evening else "#4A5A70"}"/><rect x="{x + 34}" y="{wy}" width="14" height="14" fill="{"#FFD77A" if evening else "#4A5A70"}"/>\n'
+        x += 66
+    # the station in front
+    b += ('<rect x="170" y="360" width="172" height="100" fill="#F7F7F7" stroke="#1F2329" stroke-width="5"/>\n'
+          '<rect x="166" y="352" width="180" height="22" fill="#2F5FD0" stroke="#1F2329" stroke-width="5"/>\n'
+          '<rect x="222" y="326" width="32" height="20" fill="#FF3B30" stroke="#1F2329" stroke-width="4"/>\n'
+          '<rect x="258" y="326" width="32" height="20" fill="#2E8BFF" stroke="#1F2329" stroke-width="4"/>\n'
+          '<rect x="236" y="400" width="40" height="60" fill="#2F5FD0"/>\n'
+          '<rect x="14" y="456" width="484" height="42" fill="#59606B"/>\n'
+          '<rect x="60" y="474" width="50" height="6" fill="#F4F4F4"/><rect x="230" y="474" width="50" height="6" fill="#F4F4F4"/><rect x="400" y="474" width="50" height="6" fill="#F4F4F4"/>\n')
+    sprite(f"Cities/{name}", w, h, b)
+
+
+def ui_sprites():
+    sprite("UI/RoundButton", 130, 130,
+           '<circle cx="65" cy="70" r="58" fill="#1F2329" fill-opacity="0.35"/>\n'
+           '<circle cx="65" cy="63" r="58" fill="#2F5FD0" stroke="#1F2329" stroke-width="5"/>\n')
+    speaker = ('<polygon points="14,34 30,34 50,16 50,84 30,66 14,66" fill="#FFFFFF" stroke="#1F2329" '
+               'stroke-width="4" stroke-linejoin="round"/>\n')
+    sprite("UI/SoundOn", 100, 100, speaker +
+           '<path d="M60 36 Q70 50 60 64" stroke="#FFFFFF" stroke-width="7" fill="none" stroke-linecap="round"/>\n'
+           '<path d="M70 26 Q86 50 70 74" stroke="#FFFFFF" stroke-width="7" fill="none" stroke-linecap="round"/>\n')
+    sprite("UI/SoundOff", 100, 100, speaker +
+           '<path d="M60 36 L84 64 M84 36 L60 64" stroke="#FF3B30" stroke-width="9" stroke-linecap="round"/>\n')
+
+
+# ---------------------------------------------------------------- assets
+
+def upgrade_asset(u):
+    fields = {"Cost": u["cost"], "Name": u["name"], "Description": u["description"]}
+    if "station" in u:
+        fields["_policeStationType"] = u["station"]
+    if "value" in u:
+        fields["_value"] = u["value"]
+    if "booster" in u:
+        fields["_booster"] = f"ScriptableObjects/Boosters/{u['booster']}"
+    return {"class": u["class"], "fields": fields}
+
+
+def mission_house():
+    kit = Kit("City")
+    return {"object": obj("MissionHouse", components=[{"class": "House"}], children=[
+        kit.block("Walls", "Box", "HouseTint", (0, 0.8, 0), (2.0, 1.6, 2.0)),
+        kit.block("Roof", "Wedge", "HouseTint", (0, 2.0, 0), (2.2, 0.8, 2.2)),
+        kit.block("Door", "Box", "Window", (0, 0.45, -1.01), (0.5, 0.9, 0.04)),
+    ])}
+
+
+def main():
+    with open(os.path.join(HERE, "cities.json")) as f:
+        layout = json.load(f)
+    cities = layout["cities"]
+    for key in PALETTES["sunny"]:
+        if isinstance(PALETTES["sunny"][key], list):
+            for n in range(len(PALETTES["sunny"][key])):
+                PALETTE_KEYS.add(f"{key[:-1]}{n}")
+        else:
+            PALETTE_KEYS.add(key)
+    for index, city in enumerate(cities):
+        palette = PALETTES[city["palette"]]
+        folder = f"Resources/Materials/City{index + 1}"
+        for key, value in palette.items():
+            if isinstance(value, list):
+                for n, colour in enumerate(value):
+                    write(f"{folder}/{key[:-1]}{n}.json", {"class": "Material", "fields": {"Color": colour}})
+            else:
+                write(f"{folder}/{key}.json", {"class": "Material", "fields": {"Color": value}})
+        for di, d in enumerate(city["districts"]):
+            for k, u in enumerate(d["upgrades"]):
+                write(f"Resources/ScriptableObjects/GlobalUpgrades/City{index + 1}/D{di}U{k}.json",
+                      upgrade_asset(u))
+        write(f"Scenes/{city['scene']}.json", level_scene(city, index))
+    for name, colour in SHARED_MATERIALS.items():
+        write(f"Resources/Materials/City/{name}.json", {"class": "Material", "fields": {"Color": colour}})
+    write("Resources/Materials/City/HouseTint.json", {"class": "Material", "fields": {"Color": "#E8E0C8"}})
+    write("Resources/Materials/City/Window.json", {"class": "Material", "fields": {"Color": "#4A5A70"}})
+    write("Resources/Materials/City/Pavement.json", {"class": "Material", "fields": {"Color": "#CFD3D8"}})
+    for name, b in layout["boosters"].items():
+        fields = {k: v for k, v in b.items() if k != "class"}
+        write(f"Resources/ScriptableObjects/Boosters/{name}.json", {"class": b["class"], "fields": fields})
+    kit = Kit("City")
+    for kind in CAR_SHAPES:
+        write(f"Resources/Prefabs/PoliceCars/PoliceCar{kind}.json",
+              car_template(kit, f"PoliceCar{kind}", kind))
+    write("Resources/Prefabs/PoliceCars/ExtraMissionPoliceCar.json",
+          car_template(kit, "ExtraMissionPoliceCar", "Classic", speed=8))
+    write("Resources/Prefabs/City/MissionHouse.json", mission_house())
+    write("Scenes/Boot.json", boot_scene(cities))
+    city_picture("Sunhaven", "#8FD3F4", "#FFF1C9", "#FFD54F", "#4FB3E8",
+                 PALETTES["sunny"]["Walls"], PALETTES["sunny"]["Roofs"], evening=False)
+    city_picture("Bayport", "#3B3F7A", "#F29A76", "#FFB36B", "#2F7FC1",
+                 PALETTES["coastal"]["Walls"], PALETTES["coastal"]["Roofs"], evening=True)
+    ui_sprites()
+
+
+if __name__ == "__main__":
+    main()

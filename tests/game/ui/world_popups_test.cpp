@@ -199,7 +199,6 @@ protected:
     std::unique_ptr<engine::ScriptedInput> input;
     engine::Camera* camera = nullptr;
     kelvo::ResourceProvider resources;
-    kelvo::DependencyContainer container;
     Sounds sounds;
     std::unique_ptr<ProgressService> progress;
     kelvo::DependencyContainer container;

@@ -94,7 +94,7 @@ def write(path, root):
 
 def resource_pill(name, x, width, sprite, icon, counter, size):
     return ui(name, rect((0, 1), pivot=(0, 1), position=(x, -96), size=(width, 104)),
-              image(sprite), {"class": counter, "fields": {"_counterText": ref(name + "Value")}},
+              image(sprite), {"class": counter, "id": name + "Counter", "fields": {"_counterText": ref(name + "Value")}},
               children=[
                   ui("Icon", rect((0, 0.5), pivot=(0.5, 0.5), position=(44, 2), size=(100, 100)),
                      image("Icons/" + icon), id=name + "Icon"),
@@ -104,7 +104,10 @@ def resource_pill(name, x, width, sprite, icon, counter, size):
 
 
 def resources_canvas():
+    # Its counters are injected by its own injector, the copy's root, listed by the scene.
     return ui("ResourcesCanvas", full(), canvas(25),
+              {"class": "MonoDependencyInjector",
+               "fields": {"ObjectsToConstruct": [ref(n + "Counter") for n in ("Money", "Gems", "Evidence")]}},
               {"class": "ResourcesCanvasService",
                "fields": {"MoneyIcon": ref("MoneyIcon"), "GemsIcon": ref("GemsIcon")}},
               children=[
@@ -129,6 +132,7 @@ def tile(name, index, sprite, icon, caption, component, extra_children=()):
     x = TILE_GAP + index * (TILE_W + TILE_GAP)
     label = [ui("Label", rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 26), size=(-16, 44)),
                 text(caption, 30, WHITE))] if caption else []
+    component = dict(component, id=name + "Component")
     return ui(name, rect((0, 0), pivot=(0, 0), position=(x, 64), size=(TILE_W, TILE_H)),
               image("HUD/" + sprite, raycast=True), button(), component,
               children=[ui("Icon", rect((0.5, 1), pivot=(0.5, 1), position=(0, -12), size=(104, 104)),
@@ -177,7 +181,7 @@ def hud():
                   extra_children=[marker("travelMarker")])
 
     profile = ui("Profile", rect((0, 1), pivot=(0, 1), position=(24, -222), size=(480, 150)),
-                 {"class": "PlayerExpCounter",
+                 {"class": "PlayerExpCounter", "id": "profileCounter",
                   "fields": {"_slider": ref("expSlider"), "_levelText": ref("levelText"),
                              "_expText": ref("expText")}},
                  children=[
@@ -189,13 +193,14 @@ def hud():
                         text("POLICE CHIEF", 28, WHITE, "Left"),),
                      ui("OpenProfilePopupButton", rect((0, 0.5), pivot=(0, 0.5), position=(0, 0), size=(140, 146)),
                         image("HUD/LevelBadge", raycast=True), button(),
-                        {"class": "OpenProfilePopupButton", "fields": {"_button": ref("OpenProfilePopupButton")}},
+                        {"class": "OpenProfilePopupButton", "id": "OpenProfilePopupButtonComponent",
+                         "fields": {"_button": ref("OpenProfilePopupButton")}},
                         children=[ui("Level", rect(position=(0, 6), size=(110, 90)), text("1", 56, DARK),
                                      id="levelText")],
                         id="OpenProfilePopupButton"),
                  ])
     city = ui("CityProgress", rect((1, 1), pivot=(1, 1), position=(-28, -236), size=(320, 110)),
-              {"class": "PoliceStationsUpgradesCounter",
+              {"class": "PoliceStationsUpgradesCounter", "id": "cityCounter",
                "fields": {"_slider": ref("citySlider"), "_upgradesCounterText": ref("cityText")}},
               children=[
                   ui("Caption", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 44)),
@@ -207,18 +212,21 @@ def hud():
               ])
     sound = ui("SoundButton", rect((1, 1), pivot=(1, 1), position=(-28, -360), size=(120, 116)),
                image("HUD/RoundSmall", raycast=True), button(),
-               {"class": "MuteButton", "fields": {"_button": ref("SoundButton"), "_iconImage": ref("soundIcon"),
-                                                  "_soundOnSprite": "Sprites/HUD/IconSound",
-                                                  "_soundOffSprite": "Sprites/HUD/IconMuted"}},
+               {"class": "MuteButton", "fields": {"_button": ref("SoundButton"), "_icon": ref("soundIcon"),
+                                                  "SoundOnSprite": "Sprites/HUD/IconSound",
+                                                  "SoundOffSprite": "Sprites/HUD/IconMuted"}},
                children=[ui("Icon", rect(position=(0, 4), size=(88, 88)), image("HUD/IconSound"), id="soundIcon")],
                id="SoundButton")
+    # The HUD injects its own elements: a scene lists this injector (the copy's root) in its
+    # injection step. Hidden buttons are injected too, as the tutorial hides some at first.
+    buttons = ["OpenCriminalsPopupButton", "OpenGlobalUpgradesPopupButton", "CarSpeedButton",
+               "OpenTravelPopupButton", "OpenProfilePopupButton"]
+    injected = ["profileCounter", "cityCounter"] + [b + "Component" for b in buttons]
     return ui("HUD", full(), canvas(10),
+              {"class": "MonoDependencyInjector",
+               "fields": {"ObjectsToConstruct": [ref(i) for i in injected], "ConstructDisabled": True}},
               {"class": "HUDService",
-               "fields": {"OpenCriminalsPopupButton": ref("OpenCriminalsPopupButton"),
-                          "OpenGlobalUpgradesPopupButton": ref("OpenGlobalUpgradesPopupButton"),
-                          "OpenTravelPopupButton": ref("OpenTravelPopupButton"),
-                          "OpenProfilePopupButton": ref("OpenProfilePopupButton"),
-                          "CarSpeedButton": ref("CarSpeedButton")}},
+               "fields": {b: ref(b + "Component") for b in buttons}},
               children=[profile, city, sound, criminals, upgrades, speed, travel])
 
 
@@ -244,7 +252,12 @@ def burst_canvas(template):
               children=[{"template": template, "id": "burst"}])
 
 
-def scroll_list(top, bottom, side=50):
+# The list's rows keep their own size in its layout: the list card's width less its margins.
+LIST_SIDE = 50
+ROW_W = 980 - 2 * LIST_SIDE - 24
+
+
+def scroll_list(top, bottom, side=LIST_SIDE):
     height = top + bottom
     return ui("List", rect((0, 0), (1, 1), position=(0, (bottom - top) / 2), size=(-2 * side, -height)),
               image(color="#E3E8F0", raycast=True),
@@ -270,7 +283,7 @@ def row_button(id_, caption, sub_id=None, sub="", x=-20):
 
 
 def criminal_item():
-    return ui("CriminalItem", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 240)),
+    return ui("CriminalItem", rect((0, 1), pivot=(0, 1), size=(ROW_W, 240)),
               image("HUD/ListRow"),
               {"class": "CriminalItem",
                "fields": {"_nameText": ref("name"), "_photoImage": ref("photo"),
@@ -318,7 +331,7 @@ def criminals_popup():
 
 
 def upgrade_item():
-    return ui("GlobalUpgradeItem", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 240)),
+    return ui("GlobalUpgradeItem", rect((0, 1), pivot=(0, 1), size=(ROW_W, 240)),
               image("HUD/ListRow"),
               {"class": "GlobalUpgradeItem",
                "fields": {"_upgradeNameText": ref("name"), "_descriptionText": ref("description"),

@@ -130,12 +130,12 @@ def marker(id_):
 
 def tile(name, index, sprite, icon, caption, component, extra_children=()):
     x = TILE_GAP + index * (TILE_W + TILE_GAP)
-    label = [ui("Label", rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 26), size=(-16, 44)),
-                text(caption, 30, WHITE))] if caption else []
+    label = [ui("Label", rect((0, 0), (1, 0), pivot=(0.5, 0), position=(0, 24), size=(-20, 40)),
+                text(caption, 25, WHITE, BestFit=True, MinFontSize=20))] if caption else []
     component = dict(component, id=name + "Component")
     return ui(name, rect((0, 0), pivot=(0, 0), position=(x, 64), size=(TILE_W, TILE_H)),
               image("HUD/" + sprite, raycast=True), button(), component,
-              children=[ui("Icon", rect((0.5, 1), pivot=(0.5, 1), position=(0, -12), size=(104, 104)),
+              children=[ui("Icon", rect((0.5, 1), pivot=(0.5, 1), position=(0, -8), size=(98, 98)),
                            image("HUD/" + icon)), *label, *extra_children],
               id=name)
 
@@ -311,10 +311,10 @@ def criminal_item():
                      children=[ui("Label", full(), text("ARRESTED", 40, "#3DBB4A"))],
                      id="arrested", active=False),
                   ui("Locked", full(), image(color="#1F2329B8"),
-                     children=[ui("Badge", rect((1, 0.5), pivot=(1, 0.5), position=(-150, 0), size=(110, 110)),
+                     children=[ui("Badge", rect((1, 0.5), pivot=(1, 0.5), position=(-186, 0), size=(110, 110)),
                                   image("HUD/LockBadge")),
-                               ui("Label", rect((1, 0.5), pivot=(1, 0.5), position=(-24, 0), size=(120, 60)),
-                                  text("LOCKED", 28, WHITE))],
+                               ui("Label", rect((1, 0.5), pivot=(1, 0.5), position=(-24, 0), size=(150, 60)),
+                                  text("LOCKED", 30, WHITE))],
                      id="locked", active=False),
               ])
 

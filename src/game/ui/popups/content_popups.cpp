@@ -44,6 +44,13 @@ void SetSprite(const engine::Ref<engine::Image>& image, engine::Sprite* sprite) 
         i->Sprite = sprite;
 }
 
+// Optional pictures (an upgrade's icon, the next city's): content without one keeps the
+// template's own picture rather than a blank.
+void SetSpriteIfAny(const engine::Ref<engine::Image>& image, engine::Sprite* sprite) {
+    if (sprite)
+        SetSprite(image, sprite);
+}
+
 std::string GemsText(int count) { return std::string(GameConstants::GemsIconTag) + std::to_string(count); }
 
 }  // namespace
@@ -94,8 +101,14 @@ void CriminalItem::CheckIfEvidenceEnough() {
         return;
     const int evidence = _progressService->Evidence();
     const int required = _criminalData->RequiredEvidence;
-    // A locked criminal shows its evidence but never the arrest button.
-    if (evidence >= required && !IsLocked()) {
+    // A locked criminal is never offered for arrest, whatever the evidence: the lock stands
+    // where the count and the button would be.
+    if (IsLocked()) {
+        hud::SetActive(_arrestButton, false);
+        hud::SetActive(_evidenceText, false);
+        return;
+    }
+    if (evidence >= required) {
         hud::SetActive(_arrestButton, true);
         hud::SetText(_evidenceButtonText,
                      std::string(GameConstants::EvidenceIconTag) + std::to_string(required));
@@ -166,7 +179,7 @@ void GlobalUpgradeItem::Construct(game::GlobalUpgrade* globalUpgrade,
     hud::SetText(_upgradeNameText, globalUpgrade->Name);
     hud::SetText(_descriptionText, globalUpgrade->Description);
     hud::SetText(_costText, hud::MoneyText(globalUpgrade->Cost));
-    SetSprite(_iconImage, globalUpgrade->Icon);
+    SetSpriteIfAny(_iconImage, globalUpgrade->Icon);
     Unlisten(_button, _clickToken);
     _clickToken = Listen(_button, [this] { ButtonClicked(); });
     _subscriptions.Clear();
@@ -350,7 +363,7 @@ void TravelPopup::Construct(Level* level, ProgressService* progressService) {
     _level = level;
     _progressService = progressService;
     hud::SetText(_costText, hud::MoneyText(level->TravelToNextLevelCost));
-    SetSprite(_nextLocImage, level->NextLocIcon);
+    SetSpriteIfAny(_nextLocImage, level->NextLocIcon);
     hud::SetText(_nextLocNameText,
                  "<color=#FF8E17>NEXT LOCATION: <color=#A4A4A4>" + level->NextLocName);
     Unlisten(_travelButton, _clickToken);

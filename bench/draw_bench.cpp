@@ -34,7 +34,7 @@ void Place(GameObject& object, float x, float y, float w, float h) {
 
 // Three canvases of panels, each panel a faded group of an image and a short label: 1,000
 // elements, half images and half texts, every text a different one.
-void BM_DrawListOf1000UiElementsOn3Canvases(benchmark::State& state) {
+void DrawListOf1000UiElements(benchmark::State& state, bool toggle) {
     Engine engine;
     std::int64_t elements = 0;
     for (int c = 0; c < 3; ++c) {
@@ -45,7 +45,8 @@ void BM_DrawListOf1000UiElementsOn3Canvases(benchmark::State& state) {
         panel.AddComponent<CanvasGroup>().SetAlpha(0.9f);
         for (int i = 0; elements < 1000 && i < 167; ++i) {
             GameObject& image = GameObject::Create("Image", &panel);
-            Place(image, static_cast<float>(i % 10) * 108, static_cast<float>(i / 10) * 110, 100, 100);
+            Place(image, static_cast<float>(i % 10) * 108, static_cast<float>(i / 10) * 110, 100,
+                  100);
             image.AddComponent<Image>().Color = Color(0.2f, 0.7f, 0.3f);
             GameObject& label = GameObject::Create("Label", &image);
             Place(label, 0, 0, 100, 40);
@@ -61,14 +62,28 @@ void BM_DrawListOf1000UiElementsOn3Canvases(benchmark::State& state) {
     BuildDrawList(list, fonts);  // the first: layouts and the tree are found here
     if (list.commands.size() < 500)
         throw std::logic_error("the scene draws less than it should");
+    GameObject& elsewhere = GameObject::Create("Elsewhere");
+    bool on = true;
     for (auto _ : state) {
+        if (toggle)
+            elsewhere.SetActive(on = !on);
         BuildDrawList(list, fonts);
         benchmark::DoNotOptimize(list.vertices.data());
     }
     state.counters["elements"] = static_cast<double>(elements);
     state.counters["triangles"] = static_cast<double>(list.TriangleCount());
 }
+void BM_DrawListOf1000UiElementsOn3Canvases(benchmark::State& state) {
+    DrawListOf1000UiElements(state, false);
+}
 BENCHMARK(BM_DrawListOf1000UiElementsOn3Canvases)->Unit(benchmark::kMicrosecond);
+
+// The same after an object somewhere else turned on or off: the canvases' trees are found
+// again.
+void BM_DrawListOf1000UiElementsAfterAToggle(benchmark::State& state) {
+    DrawListOf1000UiElements(state, true);
+}
+BENCHMARK(BM_DrawListOf1000UiElementsAfterAToggle)->Unit(benchmark::kMicrosecond);
 
 // A grid of 1,015 boxes under a camera pitched down, three faces of most in view: 6,000
 // triangles to project, clip, shade and sort.

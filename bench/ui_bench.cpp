@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/input/input.h"
@@ -150,5 +151,49 @@ void BM_PressAndReleaseAfterAToggleAmong500Widgets(benchmark::State& state) {
     Check(hud, static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_PressAndReleaseAfterAToggleAmong500Widgets);
+
+// The drawn corners of all 500 buttons, each worked out from scratch through its parents, as
+// the draw list asks for them.
+void BM_DrawnCornersOf500Widgets(benchmark::State& state) {
+    Engine engine;
+    Hud hud;
+    engine.RunFrames(2);
+    std::vector<RectTransform*> rects;
+    for (GameObject* panel : hud.panels) {
+        for (std::size_t i = 0; i < panel->ChildCount(); ++i)
+            rects.push_back(panel->Child(i).GetComponent<RectTransform>());
+    }
+    float sum = 0;
+    for (auto _ : state) {
+        for (const RectTransform* rect : rects)
+            sum += rect->DrawnCorners()[2].x;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["per_widget"] = benchmark::Counter(
+        static_cast<double>(rects.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DrawnCornersOf500Widgets);
+
+// The same corners from a walk down each canvas, each object's frame made from its parent's.
+void BM_DrawnCornersOf500WidgetsWalkingDown(benchmark::State& state) {
+    Engine engine;
+    Hud hud;
+    engine.RunFrames(2);
+    float sum = 0;
+    for (auto _ : state) {
+        for (GameObject* panel : hud.panels) {
+            const UiFrame canvas = FrameOf(*panel->Parent());
+            const UiFrame inside = ChildFrame(&canvas, *panel);
+            for (std::size_t i = 0; i < panel->ChildCount(); ++i)
+                sum += DrawnCorners(ChildFrame(&inside, panel->Child(i)))[2].x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["per_widget"] = benchmark::Counter(
+        static_cast<double>(kColumns * kRows),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DrawnCornersOf500WidgetsWalkingDown);
 
 }  // namespace

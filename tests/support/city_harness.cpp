@@ -88,21 +88,21 @@ CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
 }
 
 CityHarness::~CityHarness() {
-    // The scene's services go first, in the order the game removes them.
+    // The scene's services go first, in the order the game registered and removes them.
     if (_container) {
         _container->RemoveSingle<kelvo::IGameStateMachine>();
-        _container->RemoveSingle<game::CollectableService>();
-        _container->RemoveSingle<game::MoneyEarnAnimationService>();
-        _container->RemoveSingle<game::MissionManager>();
-        _container->RemoveSingle<game::WorldUIFactory>();
-        _container->RemoveSingle<kelvo::IWorldUIService>();
-        _container->RemoveSingle<game::CameraController>();
-        _container->RemoveSingle<kelvo::TouchInputService>();
-        _container->RemoveSingle<game::WaypointPathBuilder>();
-        _container->RemoveSingle<game::PopupFactory>();
-        _container->RemoveSingle<game::Level>();
-        _container->RemoveSingle<game::GlobalUpgradeService>();
         _container->RemoveSingle<game::BoosterService>();
+        _container->RemoveSingle<game::GlobalUpgradeService>();
+        _container->RemoveSingle<game::Level>();
+        _container->RemoveSingle<game::PopupFactory>();
+        _container->RemoveSingle<game::WaypointPathBuilder>();
+        _container->RemoveSingle<kelvo::TouchInputService>();
+        _container->RemoveSingle<game::CameraController>();
+        _container->RemoveSingle<kelvo::IWorldUIService>();
+        _container->RemoveSingle<game::WorldUIFactory>();
+        _container->RemoveSingle<game::MissionManager>();
+        _container->RemoveSingle<game::MoneyEarnAnimationService>();
+        _container->RemoveSingle<game::CollectableService>();
     }
     _container.reset();
     _engine.reset();

@@ -7,9 +7,9 @@ namespace engine {
 
 // A sound the device plays: a WAV file under the content folder.
 struct SoundRequest {
-    std::string file;   // absolute, or relative to the working folder
-    float volume = 1;   // 0..1
-    float pitch = 1;    // speed factor; a device that cannot change pitch plays at 1
+    std::string file;  // absolute, or relative to the working folder
+    float volume = 1;  // 0..1
+    float pitch = 1;   // speed factor; a device that cannot change pitch plays at 1
     bool loop = false;
 };
 

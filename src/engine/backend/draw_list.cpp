@@ -3,13 +3,13 @@
 namespace engine {
 
 void DrawList::AddCommand(const TextureKey& texture, const ClipRect* clip, std::uint32_t first) {
-    DrawCommand command;
+    // Filled in place: a command put together on the stack and copied stalls on its bool.
+    DrawCommand& command = commands.emplace_back();
     command.texture = texture;
     command.firstVertex = first;
     command.clipped = clip != nullptr;
     if (clip)
         command.clip = *clip;
-    commands.push_back(command);
 }
 
 DrawVertex* DrawList::Append(TextureKey texture, std::string_view name, const ClipRect* clip,

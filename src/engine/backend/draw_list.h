@@ -111,9 +111,8 @@ private:
         if (texture.kind == TextureKind::None)
             return true;
         const TextureKey& k = last.texture;
-        return k.style == texture.style && k.width == texture.width &&
-               k.height == texture.height && k.pixelSize == texture.pixelSize &&
-               Name(k) == Name(texture);
+        return k.style == texture.style && k.width == texture.width && k.height == texture.height &&
+               k.pixelSize == texture.pixelSize && Name(k) == Name(texture);
     }
     void AddCommand(const TextureKey& texture, const ClipRect* clip, std::uint32_t first);
 };

@@ -9,7 +9,7 @@
 namespace engine {
 
 enum class DeviceEventType {
-    PointerDown,    // left mouse button
+    PointerDown,  // left mouse button
     PointerMove,
     PointerUp,
     SecondaryDown,  // right mouse button
@@ -17,8 +17,8 @@ enum class DeviceEventType {
     TouchMove,
     TouchUp,
     KeyDown,
-    FocusLost,      // the window lost the keyboard focus: a held press is released
-    Quit,           // the player asked to close the game
+    FocusLost,  // the window lost the keyboard focus: a held press is released
+    Quit,       // the player asked to close the game
 };
 
 // One thing a device saw. Positions are in the engine's screen pixels: origin at the bottom

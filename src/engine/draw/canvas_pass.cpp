@@ -42,41 +42,53 @@ struct Node {
 
 struct CanvasTree {
     const Canvas* canvas = nullptr;
-    std::vector<Node> nodes;  // depth first, parents before children
+    int sortOrder = 0;
+    std::uint64_t revision = 0;  // the canvas object's subtree revision when found
+    std::vector<Node> nodes;     // depth first, parents before children
+    std::vector<const CanvasGroup*> groups;
 };
 
+// The canvases in drawing order with their trees. A tree is found again only when something in
+// its canvas's subtree came, went, turned on or off, or moved.
 class CanvasTrees {
 public:
     explicit CanvasTrees(Engine&) {}
 
     const std::vector<CanvasTree>& Get(const std::vector<const Canvas*>& canvases) {
-        if (_revision != Component::StructureRevision() || _canvases != canvases) {
-            Rebuild(canvases);
-            _revision = Component::StructureRevision();
+        if (_canvases != canvases || SortOrdersChanged()) {
+            // Which canvases, or their order: start afresh.
             _canvases = canvases;
+            std::vector<const Canvas*> sorted = canvases;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const Canvas* x, const Canvas* y) {
+                return x->SortOrder < y->SortOrder;
+            });
+            _trees.resize(sorted.size());
+            for (std::size_t i = 0; i < sorted.size(); ++i) {
+                _trees[i].canvas = sorted[i];
+                _trees[i].revision = 0;
+            }
+        }
+        for (CanvasTree& tree : _trees) {
+            const GameObject& root = tree.canvas->GetGameObject();
+            if (tree.revision == 0 || tree.revision != root.SubtreeRevision()) {
+                tree.nodes.clear();
+                tree.groups.clear();
+                tree.sortOrder = tree.canvas->SortOrder;
+                Walk(root, -1, tree, true);
+                tree.revision = root.SubtreeRevision();
+            }
         }
         return _trees;
     }
-    const std::vector<const CanvasGroup*>& Groups() const { return _groups; }
 
 private:
-    void Rebuild(const std::vector<const Canvas*>& canvases) {
-        _trees.clear();
-        _groups.clear();
-        // By sort order; equal orders in the order they were enabled.
-        std::vector<const Canvas*> sorted = canvases;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Canvas* x, const Canvas* y) {
-            return x->SortOrder < y->SortOrder;
-        });
-        for (const Canvas* canvas : sorted) {
-            CanvasTree tree;
-            tree.canvas = canvas;
-            Walk(canvas->GetGameObject(), -1, tree, true);
-            _trees.push_back(std::move(tree));
+    // Sort orders are plain fields, read again every time.
+    bool SortOrdersChanged() const {
+        for (const CanvasTree& tree : _trees) {
+            if (tree.canvas->SortOrder != tree.sortOrder)
+                return true;
         }
-        _sortOrders.clear();
-        for (const Canvas* canvas : sorted)
-            _sortOrders.push_back(canvas->SortOrder);
+        return false;
     }
 
     void Walk(const GameObject& object, int parent, CanvasTree& tree, bool root) {
@@ -96,14 +108,14 @@ private:
         node.image = image && image->IsActiveAndEnabled() ? image : nullptr;
         const Text* text = object.GetComponent<Text>();
         node.text = text && text->IsActiveAndEnabled() ? text : nullptr;
-        node.groupsBegin = static_cast<std::uint32_t>(_groups.size());
+        node.groupsBegin = static_cast<std::uint32_t>(tree.groups.size());
         if (!root) {
             for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
                 if (g->IsActiveAndEnabled())
-                    _groups.push_back(g);
+                    tree.groups.push_back(g);
             }
         }
-        node.groupsEnd = static_cast<std::uint32_t>(_groups.size());
+        node.groupsEnd = static_cast<std::uint32_t>(tree.groups.size());
         node.masks = false;
         for (const RectMask* mask : object.GetComponents<RectMask>())
             node.masks |= mask->IsActiveAndEnabled();
@@ -113,22 +125,8 @@ private:
             Walk(object.Child(i), index, tree, false);
     }
 
-    std::uint64_t _revision = 0;
     std::vector<const Canvas*> _canvases;
-    std::vector<int> _sortOrders;
     std::vector<CanvasTree> _trees;
-    std::vector<const CanvasGroup*> _groups;
-
-public:
-    // Sort orders are plain fields: a change re-sorts.
-    bool SortOrdersChanged() const {
-        for (std::size_t i = 0; i < _trees.size(); ++i) {
-            if (_trees[i].canvas->SortOrder != _sortOrders[i])
-                return true;
-        }
-        return false;
-    }
-    void Invalidate() { _revision = 0; }
 };
 
 // Per node, while drawing one canvas. The world matrix is the one the object's transform
@@ -142,7 +140,7 @@ struct Placed {
     float alpha;
     bool clipped;
     float clipX0, clipY0, clipX1, clipY1;  // output pixels, while clipped
-    ClipRect clip;                          // the same, in whole pixels
+    ClipRect clip;                         // the same, in whole pixels
 };
 
 class CanvasPainter {
@@ -167,8 +165,8 @@ public:
     }
 
     // A quad over `r` (canvas units, y up) with texture coordinates u0..u1 and v0..v1 (v down).
-    void Quad(const TextureKey& key, std::string_view name, Rect r, Color color, float u0,
-              float v0, float u1, float v1) {
+    void Quad(const TextureKey& key, std::string_view name, Rect r, Color color, float u0, float v0,
+              float u1, float v1) {
         const ClipRect* clip = _at->clipped ? &_at->clip : nullptr;
         DrawVertex* v = name.empty() ? _out.Append(key, clip, 6) : _out.Append(key, name, clip, 6);
         const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
@@ -244,18 +242,18 @@ public:
         }
         const Rect r = at.area;
         switch (fill >= 1 ? FillMethod::None : image.FillMethod) {
-        case FillMethod::None:
-            Quad(key, name, r, color, 0, 0, 1, 1);
-            break;
-        case FillMethod::Horizontal:
-            Quad(key, name, {r.x, r.y, r.width * fill, r.height}, color, 0, 0, fill, 1);
-            break;
-        case FillMethod::Vertical:
-            Quad(key, name, {r.x, r.y, r.width, r.height * fill}, color, 0, 1 - fill, 1, 1);
-            break;
-        case FillMethod::Radial360:
-            Radial(key, name, r, color, fill);
-            break;
+            case FillMethod::None:
+                Quad(key, name, r, color, 0, 0, 1, 1);
+                break;
+            case FillMethod::Horizontal:
+                Quad(key, name, {r.x, r.y, r.width * fill, r.height}, color, 0, 0, fill, 1);
+                break;
+            case FillMethod::Vertical:
+                Quad(key, name, {r.x, r.y, r.width, r.height * fill}, color, 0, 1 - fill, 1, 1);
+                break;
+            case FillMethod::Radial360:
+                Radial(key, name, r, color, fill);
+                break;
         }
     }
 
@@ -390,12 +388,7 @@ void DrawScreenParticles(DrawList& out, const DrawSettings& settings, float toOu
 void BuildCanvasPass(DrawList& out, FontDevice& fonts, const DrawSettings& settings) {
     TextMeasurer& measurer = TextMeasurerFor(fonts);
     CanvasTrees& cache = Engine::Current().System<CanvasTrees>();
-    const std::vector<const Canvas*>& canvases = Drawables::Current().canvases;
-    cache.Get(canvases);
-    if (cache.SortOrdersChanged())
-        cache.Invalidate();
-    const std::vector<CanvasTree>& trees = cache.Get(canvases);
-    const std::vector<const CanvasGroup*>& groups = cache.Groups();
+    const std::vector<CanvasTree>& trees = cache.Get(Drawables::Current().canvases);
     thread_local std::vector<Placed> placed;
     const Screen& screen = Screen::Current();
     const float toOutput = static_cast<float>(settings.width) / static_cast<float>(screen.Width());
@@ -423,7 +416,7 @@ void BuildCanvasPass(DrawList& out, FontDevice& fonts, const DrawSettings& setti
                 const Transform& t = node.object->GetTransform();
                 at.alpha = up.alpha;
                 for (std::uint32_t g = node.groupsBegin; g < node.groupsEnd; ++g)
-                    at.alpha *= groups[g]->Alpha();
+                    at.alpha *= tree.groups[g]->Alpha();
                 Vector3 local;
                 if (node.rect) {
                     at.area = node.rect->Place(up.area);

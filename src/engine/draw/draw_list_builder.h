@@ -33,8 +33,8 @@ struct DrawSettings {
 //   2. World-space particles, then every canvas by sort order (ties: the order they were
 //      enabled), each walked depth first over its active objects, children after parents,
 //      down to the next canvas: images, texts, screen-space particles.
-// Texts are measured with `fonts`. `out` is cleared first; its buffers are kept, so a list reused every frame allocates
-// nothing once grown.
+// Texts are measured with `fonts`. `out` is cleared first; its buffers are kept, so a list reused
+// every frame allocates nothing once grown.
 void BuildDrawList(DrawList& out, FontDevice& fonts, const DrawSettings& settings = {});
 
 // Only the 3D pass, appended to `out`.

@@ -18,9 +18,8 @@ namespace {
 
 // A dot: an octagon round the origin, counter-clockwise as seen along +z.
 constexpr int kDotCorners = 8;
-constexpr Vector2 kDot[kDotCorners] = {{1, 0},        {0.7071f, 0.7071f},   {0, 1},
-                                       {-0.7071f, 0.7071f}, {-1, 0},  {-0.7071f, -0.7071f},
-                                       {0, -1},       {0.7071f, -0.7071f}};
+constexpr Vector2 kDot[kDotCorners] = {{1, 0},  {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
+                                       {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
 
 // Enough for a clipped cylinder cap (16 corners, one more per clipping plane).
 constexpr int kMaxCorners = 24;
@@ -38,7 +37,7 @@ std::uint8_t Byte(float v) {
 // Scratch kept between frames, so a steady scene allocates nothing.
 struct WorldScratch {
     struct Face {
-        float farthest;     // sort key: depth of the face's farthest corner
+        float farthest;       // sort key: depth of the face's farthest corner
         std::uint32_t order;  // submission order, for ties
         std::uint32_t first;  // into points
         std::uint8_t count;
@@ -81,21 +80,21 @@ public:
             const Vector3* corners = shape.corners.data() + face.first;
             for (int i = 0; i < face.count; ++i)
                 viewCorners[i] = modelView.MultiplyPoint3x4(corners[i]);
-            Vector3 viewNormal = Vector3::Cross(viewCorners[1] - viewCorners[0],
-                                                viewCorners[2] - viewCorners[0]);
+            Vector3 viewNormal =
+                Vector3::Cross(viewCorners[1] - viewCorners[0], viewCorners[2] - viewCorners[0]);
             if (mirrored)
                 viewNormal = -viewNormal;
             // Seen from behind: the camera sits at the origin of view space, looking along +z.
-            const float facing = _orthographic ? viewNormal.z
-                                               : Vector3::Dot(viewNormal, viewCorners[0]);
+            const float facing =
+                _orthographic ? viewNormal.z : Vector3::Dot(viewNormal, viewCorners[0]);
             if (!(facing < 0))
                 continue;
             Vector3 worldNormal = Vector3::Cross(model.MultiplyVector(corners[1] - corners[0]),
                                                  model.MultiplyVector(corners[2] - corners[0]));
             if (mirrored)
                 worldNormal = -worldNormal;
-            const float lit = std::max(0.0f, Vector3::Dot(worldNormal.Normalized(),
-                                                          _settings.light.toLight));
+            const float lit =
+                std::max(0.0f, Vector3::Dot(worldNormal.Normalized(), _settings.light.toLight));
             const float shade = _settings.light.ambient + (1 - _settings.light.ambient) * lit;
             const Material* material = renderer.MaterialOf(face.part);
             const Color c = material ? material->Color : _settings.defaultColor;

@@ -78,14 +78,14 @@ const MeshShape& ShapeOf(PrimitiveMesh mesh) {
     static const MeshShape box = MakeBox(), plane = MakePlane(), cylinder = MakeCylinder(),
                            wedge = MakeWedge();
     switch (mesh) {
-    case PrimitiveMesh::Plane:
-        return plane;
-    case PrimitiveMesh::Cylinder:
-        return cylinder;
-    case PrimitiveMesh::Wedge:
-        return wedge;
-    case PrimitiveMesh::Box:
-        break;
+        case PrimitiveMesh::Plane:
+            return plane;
+        case PrimitiveMesh::Cylinder:
+            return cylinder;
+        case PrimitiveMesh::Wedge:
+            return wedge;
+        case PrimitiveMesh::Box:
+            break;
     }
     return box;
 }

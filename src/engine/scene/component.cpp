@@ -29,6 +29,7 @@ void Component::Activate() {
     if (_enabled && !_live && _gameObject->ActiveInHierarchy()) {
         _live = true;
         ++_structureRevision;
+        _gameObject->TouchSubtree();
         SceneManager::Current().MarkLive(*this);
         Guarded("OnEnable", [this] { OnEnable(); });
     }
@@ -39,6 +40,7 @@ void Component::Deactivate() {
         return;
     _live = false;
     ++_structureRevision;
+    _gameObject->TouchSubtree();
     SceneManager::Current().UnmarkLive(*this);
     Guarded("OnDisable", [this] { OnDisable(); });
 }

@@ -161,6 +161,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         }
     }
     ++Component::_structureRevision;
+    if (_parent)
+        _parent->TouchSubtree();
     const Vector3 position = _transform->Position();
     const Quaternion rotation = _transform->Rotation();
     const Vector3 scale = _transform->LossyScale();
@@ -182,6 +184,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         _transform->SetLocalScale({divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
                                    divide(scale.z, parentScale.z)});
     }
+    ++Component::_structureRevision;
+    TouchSubtree();
     RefreshActive();
 }
 
@@ -194,12 +198,20 @@ std::size_t GameObject::SiblingIndex() const {
     return 0;
 }
 
+void GameObject::TouchSubtree() {
+    const std::uint64_t revision = Component::_structureRevision;
+    for (GameObject* o = this; o; o = o->_parent)
+        o->_subtreeRevision = revision;
+}
+
 void GameObject::SetSiblingIndex(std::size_t index) {
     auto& siblings = Siblings();
     const std::size_t from = SiblingIndex();
     const std::size_t to = std::min(index, siblings.size() - 1);
-    if (from != to)
+    if (from != to) {
         ++Component::_structureRevision;
+        TouchSubtree();
+    }
     if (from < to) {
         std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(from),
                     siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1,

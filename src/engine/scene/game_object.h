@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -114,6 +115,10 @@ public:
     std::size_t SiblingIndex() const;
     void SetSiblingIndex(std::size_t index);
 
+    // Moves on (to a value never used before) whenever Component::StructureRevision does
+    // because of this object or one below it: what keeps findings about a subtree looks here.
+    std::uint64_t SubtreeRevision() const { return _subtreeRevision; }
+
 private:
     friend class Component;
     friend class SceneManager;
@@ -152,6 +157,10 @@ private:
     bool _constructing = false;  // callbacks held back until the whole tree is built
     bool _destroyRequested = false;
     bool _dying = false;
+    std::uint64_t _subtreeRevision = 0;
+
+    // Marks this object and every one above it changed.
+    void TouchSubtree();
 };
 
 template <typename T>

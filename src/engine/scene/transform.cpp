@@ -26,22 +26,18 @@ void Transform::SetPlacement(TransformPlacement* placement, const Object* compon
     _placementHandle = placement && component ? component->Handle() : ObjectHandle{};
 }
 
-// A fixed world placement (a screen-space canvas) ignores the parents and the local values.
+// A placement works the whole matrix out itself (a screen-space canvas ignores its parents).
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    const TransformPlacement* placement = Placement();
-    Matrix4x4 fixed;
-    if (placement && placement->FixedWorld(fixed))
-        return fixed;
+    if (const TransformPlacement* placement = Placement())
+        return placement->PlacedWorld();
     const Matrix4x4 local = Matrix4x4::TRS(LocalPosition(), _localRotation, _localScale);
     const Transform* parent = Parent();
     return parent ? parent->LocalToWorldMatrix() * local : local;
 }
 
 Vector3 Transform::Position() const {
-    const TransformPlacement* placement = Placement();
-    Matrix4x4 fixed;
-    if (placement && placement->FixedWorld(fixed))
-        return fixed.GetPosition();
+    if (const TransformPlacement* placement = Placement())
+        return placement->PlacedWorld().GetPosition();
     const Transform* parent = Parent();
     const Vector3 local = LocalPosition();
     return parent ? parent->LocalToWorldMatrix().MultiplyPoint3x4(local) : local;

@@ -19,6 +19,9 @@ public:
     virtual void PlaceLocalPosition(Vector2 local) = 0;
     // True, with `world` filled, when the object's world matrix does not come from its parents.
     virtual bool FixedWorld(Matrix4x4& world) const = 0;
+    // The object's whole world matrix, worked out by the placement in one pass; the same as
+    // the parents' matrices times the local one (or the fixed one).
+    virtual Matrix4x4 PlacedWorld() const = 0;
 
 protected:
     ~TransformPlacement() = default;

@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -44,16 +45,6 @@ Vector2 PivotPointOf(const engine::Rect& r, Vector2 pivot) {
 }
 }  // namespace
 
-Vector2 ReferencePointOf(const GameObject* object) {
-    for (const GameObject* o = object; o; o = o->Parent()) {
-        if (const auto* rect = o->GetComponent<RectTransform>())
-            return PivotPointOf(rect->Rect(), rect->Pivot());
-        if (const auto* canvas = o->GetComponent<Canvas>())
-            return canvas->Rect().Center();
-    }
-    return Vector2::Zero();
-}
-
 engine::Rect RectTransform::ParentRect() const {
     return AreaOf(GetGameObject().Parent());
 }
@@ -76,7 +67,15 @@ engine::Rect RectTransform::ScreenRect() const {
 }
 
 Vector2 RectTransform::PlacedLocalPosition() const {
-    return PivotPointOf(Rect(), _pivot) - ReferencePointOf(GetGameObject().Parent());
+    const GameObject* parent = GetGameObject().Parent();
+    if (!parent)
+        return ChildFrame(nullptr, GetGameObject()).reference;
+    const UiFrame outer = FrameOf(*parent);
+    return ChildFrame(&outer, GetGameObject()).reference - outer.reference;
+}
+
+Matrix4x4 RectTransform::PlacedWorld() const {
+    return FrameOf(GetGameObject()).world;
 }
 
 void RectTransform::PlaceLocalPosition(Vector2 local) {
@@ -100,12 +99,94 @@ bool RectTransform::FixedWorld(Matrix4x4& world) const {
 }
 
 std::array<Vector2, 4> RectTransform::DrawnCorners() const {
-    const engine::Rect r = Rect();
-    const Vector2 min = r.Min() - PivotPointOf(r, _pivot);
-    const Vector2 max = r.Max() - PivotPointOf(r, _pivot);
-    const Matrix4x4 world = GetTransform().LocalToWorldMatrix();
-    auto at = [&world](float x, float y) {
-        const Vector3 p = world.MultiplyPoint3x4({x, y, 0});
+    return engine::DrawnCorners(FrameOf(GetGameObject()));
+}
+
+const RectTransform* PlacingRect(const GameObject& object) {
+    // RectTransform is the one placement there is.
+    const TransformPlacement* placement = object.GetTransform().Placement();
+    return static_cast<const RectTransform*>(placement);
+}
+
+// The same rule as Transform::LocalToWorldMatrix with RectTransform as its placement, one
+// level at a time.
+UiFrame ChildFrame(const UiFrame* parent, const GameObject& child) {
+    const Transform& t = child.GetTransform();
+    const RectTransform* rect = PlacingRect(child);
+    UiFrame frame;
+    if (rect) {
+        if (const Canvas* canvas = rect->_ownCanvas.Get()) {
+            rect->FixedWorld(frame.world);
+            frame.area = canvas->Rect();
+            frame.reference = PivotPointOf(frame.area, rect->Pivot());
+            return frame;
+        }
+    }
+    const Screen& screen = Screen::Current();
+    const engine::Rect outer =
+        parent ? parent->area
+               : engine::Rect{0, 0, static_cast<float>(screen.Width()),
+                              static_cast<float>(screen.Height())};
+    const Vector2 outerReference = parent ? parent->reference : Vector2::Zero();
+    Vector3 local;
+    if (rect) {
+        frame.area = rect->Place(outer);
+        frame.reference = PivotPointOf(frame.area, rect->Pivot());
+        const Vector2 xy = frame.reference - outerReference;
+        local = {xy.x, xy.y, t.LocalDepth()};
+    } else {
+        frame.area = outer;
+        frame.reference = outerReference;
+        local = t.LocalPosition();
+    }
+    const Quaternion rotation = t.LocalRotation();
+    const Vector3 scale = t.LocalScale();
+    if (!parent) {
+        frame.world = Matrix4x4::TRS(local, rotation, scale);
+    } else if (rotation == Quaternion::Identity() && scale == Vector3::One()) {
+        // Most widgets only move: the parent's matrix, carried to the local position.
+        frame.world = parent->world;
+        const Vector3 at = parent->world.MultiplyPoint3x4(local);
+        frame.world.m[0][3] = at.x;
+        frame.world.m[1][3] = at.y;
+        frame.world.m[2][3] = at.z;
+    } else {
+        frame.world = parent->world * Matrix4x4::TRS(local, rotation, scale);
+    }
+    return frame;
+}
+
+UiFrame FrameOf(const GameObject& object) {
+    // Up to the nearest canvas, whose frame does not depend on what lies above it.
+    constexpr std::size_t kShallow = 32;
+    std::array<const GameObject*, kShallow> shallow{};
+    std::vector<const GameObject*> deep;
+    std::size_t count = 0;
+    for (const GameObject* o = &object; o; o = o->Parent()) {
+        if (count < kShallow) {
+            shallow[count] = o;
+        } else {
+            if (deep.empty())
+                deep.assign(shallow.begin(), shallow.end());
+            deep.push_back(o);
+        }
+        ++count;
+        const RectTransform* rect = PlacingRect(*o);
+        if (rect && rect->_ownCanvas.Get())
+            break;
+    }
+    const GameObject* const* chain = deep.empty() ? shallow.data() : deep.data();
+    UiFrame frame = ChildFrame(nullptr, *chain[count - 1]);
+    for (std::size_t i = count - 1; i-- > 0;)
+        frame = ChildFrame(&frame, *chain[i]);
+    return frame;
+}
+
+std::array<Vector2, 4> DrawnCorners(const UiFrame& frame) {
+    const Vector2 min = frame.area.Min() - frame.reference;
+    const Vector2 max = frame.area.Max() - frame.reference;
+    auto at = [&frame](float x, float y) {
+        const Vector3 p = frame.world.MultiplyPoint3x4({x, y, 0});
         return Vector2{p.x, p.y};
     };
     return {at(min.x, min.y), at(min.x, max.y), at(max.x, max.y), at(max.x, min.y)};
@@ -114,7 +195,7 @@ std::array<Vector2, 4> RectTransform::DrawnCorners() const {
 bool RectTransform::ScreenToLocalPoint(Vector2 screenPoint, Vector2& local) const {
     // Solved in the plane of the drawn rectangle, so a world matrix with a zero axis (scale 0)
     // is refused instead of inverted into nonsense.
-    const Matrix4x4 world = GetTransform().LocalToWorldMatrix();
+    const Matrix4x4 world = FrameOf(GetGameObject()).world;
     const float a = world.m[0][0], b = world.m[0][1], c = world.m[1][0], d = world.m[1][1];
     const float det = a * d - b * c;
     if (!(std::fabs(det) > 1e-12f))
@@ -126,7 +207,7 @@ bool RectTransform::ScreenToLocalPoint(Vector2 screenPoint, Vector2& local) cons
 }
 
 Vector2 RectTransform::LocalToScreenPoint(Vector2 local) const {
-    const Vector3 p = GetTransform().LocalToWorldMatrix().MultiplyPoint3x4({local.x, local.y, 0});
+    const Vector3 p = FrameOf(GetGameObject()).world.MultiplyPoint3x4({local.x, local.y, 0});
     return {p.x, p.y};
 }
 

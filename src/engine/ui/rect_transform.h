@@ -14,6 +14,27 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class RectTransform;
+
+// What a walk down the UI carries from an object to its children: the object's world matrix,
+// the rectangle it gives its children (canvas units) and the point of it their local positions
+// are measured from. For an object with a RectTransform the rectangle is its own.
+struct UiFrame {
+    Matrix4x4 world;
+    Rect area;
+    Vector2 reference;
+};
+
+// The frame of `object`, worked out from scratch through its parents.
+UiFrame FrameOf(const GameObject& object);
+// The frame of `child` (any object) given its parent's frame, for walks down the tree; the
+// frame of a root when `parent` is null.
+UiFrame ChildFrame(const UiFrame* parent, const GameObject& child);
+// The corners of the frame's rectangle as drawn, in screen pixels: bottom-left, top-left,
+// top-right, bottom-right.
+std::array<Vector2, 4> DrawnCorners(const UiFrame& frame);
+// The RectTransform that places `object`, or null; quicker than asking for the component.
+const RectTransform* PlacingRect(const GameObject& object);
 
 // Where a widget sits, relative to the rectangle of its parent: the anchors pick a point or a
 // stretch of the parent's rectangle (0..1 on each axis), the pivot is the point of the widget
@@ -77,6 +98,7 @@ public:
     Vector2 PlacedLocalPosition() const override;
     void PlaceLocalPosition(Vector2 local) override;
     bool FixedWorld(Matrix4x4& world) const override;
+    Matrix4x4 PlacedWorld() const override;
 
     // Moves on whenever a setter of any RectTransform changes a value.
     static std::uint64_t LayoutRevision() { return _layoutRevision; }
@@ -96,6 +118,8 @@ protected:
 
 private:
     friend class Canvas;
+    friend UiFrame ChildFrame(const UiFrame* parent, const GameObject& child);
+    friend UiFrame FrameOf(const GameObject& object);
     inline static std::uint64_t _layoutRevision = 1;
 
     // Only a real change counts, so layouts that set the same values every frame cost nothing.
@@ -112,10 +136,6 @@ private:
 // The rectangle an object gives its children: its canvas's, else its RectTransform's, else its
 // parent's; the whole screen in pixels for an object outside every canvas.
 engine::Rect AreaOf(const GameObject* object);
-// The point of that rectangle that the local positions of the object's children are measured
-// from: the pivot point of its canvas or RectTransform, else what its parent passes on; the
-// origin outside every canvas.
-Vector2 ReferencePointOf(const GameObject* object);
 
 // Screen pixels and canvas units differ by the canvas's scale factor; world points reach the
 // screen through a camera. The canvas point is from the bottom-left of the canvas's rectangle.

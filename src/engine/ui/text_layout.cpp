@@ -88,7 +88,8 @@ bool TextMeasurer::LayoutAt(const std::vector<TextRun>& runs, const TextLayoutSt
         std::size_t i = 0;
         while (i < t.size()) {
             if (t[i] == ' ') {
-                items.push_back({Item::Kind::Space, r, static_cast<std::uint32_t>(i), 1, spaceWidth});
+                items.push_back(
+                    {Item::Kind::Space, r, static_cast<std::uint32_t>(i), 1, spaceWidth});
                 ++i;
             } else if (t[i] == '\n') {
                 items.push_back({Item::Kind::Newline, r});
@@ -109,8 +110,8 @@ bool TextMeasurer::LayoutAt(const std::vector<TextRun>& runs, const TextLayoutSt
         return true;
 
     bool fits = true;
-    float x = 0;           // end of what the line holds, spaces placed included
-    float pending = 0;     // spaces after the line's last word, not placed yet
+    float x = 0;        // end of what the line holds, spaces placed included
+    float pending = 0;  // spaces after the line's last word, not placed yet
     std::size_t pendingFrom = 0;
     std::size_t lineStart = 0;  // first piece of the current line
     bool lineHasContent = false;

@@ -314,8 +314,22 @@ void UiEventSystem::ComputeAreas(Vector2 screen) {
             _reference[n] = parentReference;
             local = transform.LocalPosition();
         }
-        const Matrix4x4 own = Matrix4x4::TRS(local, transform.LocalRotation(), transform.LocalScale());
-        _world[n] = parent < 0 ? own : _world[static_cast<std::size_t>(parent)] * own;
+        const Quaternion rotation = transform.LocalRotation();
+        const Vector3 scale = transform.LocalScale();
+        if (parent < 0) {
+            _world[n] = Matrix4x4::TRS(local, rotation, scale);
+        } else if (rotation == Quaternion::Identity() && scale == Vector3::One()) {
+            // Most widgets only move: the parent's matrix, carried to the local position.
+            const Matrix4x4& outer = _world[static_cast<std::size_t>(parent)];
+            const Vector3 at = outer.MultiplyPoint3x4(local);
+            _world[n] = outer;
+            _world[n].m[0][3] = at.x;
+            _world[n].m[1][3] = at.y;
+            _world[n].m[2][3] = at.z;
+        } else {
+            _world[n] = _world[static_cast<std::size_t>(parent)] *
+                        Matrix4x4::TRS(local, rotation, scale);
+        }
     }
     // What the rect masks leave of each node: its parent's clip, cut by its own mask.
     constexpr float kAll = 3.0e38f;

@@ -51,7 +51,7 @@ engine::Routine Mission::ExistTimerRoutine(std::shared_ptr<Mission> self) {
 void Mission::StartExecution() {
     if (_completed || _executionRoutine)
         return;
-    _coroutineRunner->StopCoroutine(ExistRoutine);
+    StopRoutine(ExistRoutine);
     _executionRoutine =
         _coroutineRunner->StartCoroutine(ExecutionTimerRoutine(shared_from_this()));
 }
@@ -78,9 +78,8 @@ void Mission::Complete(bool success) {
         marker->Hide();
     if (auto* marker = MissionMarker.Get())
         marker->Hide();
-    _coroutineRunner->StopCoroutine(ExistRoutine);
-    if (_executionRoutine)
-        _coroutineRunner->StopCoroutine(_executionRoutine);
+    StopRoutine(ExistRoutine);
+    StopRoutine(_executionRoutine);
     OnCompleted.Raise(*this, success);
 }
 
@@ -91,9 +90,14 @@ float Mission::ExecutionTime() const {
 }
 
 void Mission::Abandon() {
-    _coroutineRunner->StopCoroutine(ExistRoutine);
-    if (_executionRoutine)
-        _coroutineRunner->StopCoroutine(_executionRoutine);
+    StopRoutine(ExistRoutine);
+    StopRoutine(_executionRoutine);
+}
+
+void Mission::StopRoutine(const engine::RoutineHandle& routine) {
+    // A routine already over is not asked for: its runner may be gone with its scene.
+    if (routine)
+        _coroutineRunner->StopCoroutine(routine);
 }
 
 // ---- SimpleMission ----------------------------------------------------------------------------
@@ -169,11 +173,11 @@ void ExtraMission::ImplementExecutionTimer() {
 
 void ExtraMission::SetupMissionMarker() { ExistTimer = GameConstants::ExtraMissionExistTime; }
 
-void ExtraMission::StopExistTimer() { _coroutineRunner->StopCoroutine(ExistRoutine); }
+void ExtraMission::StopExistTimer() { StopRoutine(ExistRoutine); }
 
 void ExtraMission::AssignPoliceCar(game::PoliceCar* policeCar) {
     PoliceCar = policeCar;
-    _coroutineRunner->StopCoroutine(ExistRoutine);
+    StopRoutine(ExistRoutine);
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::NewPoliceCar);
     ExistTimer = 0;

@@ -81,6 +81,9 @@ protected:
     virtual void SetupMissionMarker() = 0;
     virtual void CompleteExecution() = 0;
 
+    // Stops `routine` if it still runs.
+    void StopRoutine(const engine::RoutineHandle& routine);
+
     kelvo::ICoroutineRunner* _coroutineRunner = nullptr;
     engine::RoutineHandle _executionRoutine;
 

@@ -14,18 +14,14 @@ namespace game {
 CollectableService::CollectableService(MissionManager* missionManager, GameFactory* gameFactory)
     : _gameFactory(gameFactory), _missionManager(missionManager) {
     if (_missionManager) {
-        _missionManager->OnSimpleMissionCompleted.Add(this,
-                                                      &CollectableService::TrySpawnCollectable);
-        _subscribed = true;
+        _missionCompleted = _missionManager->OnSimpleMissionCompleted.Subscribe(
+            [this](SimpleMission& mission, const MissionResult& result) {
+                TrySpawnCollectable(mission, result);
+            });
     }
 }
 
-void CollectableService::Remove() {
-    if (_subscribed)
-        _missionManager->OnSimpleMissionCompleted.Remove(this,
-                                                         &CollectableService::TrySpawnCollectable);
-    _subscribed = false;
-}
+void CollectableService::Remove() { _missionCompleted.Reset(); }
 
 void CollectableService::TrySpawnCollectable(SimpleMission& mission,
                                              const MissionResult& missionResult) {

@@ -27,7 +27,8 @@ public:
 private:
     GameFactory* _gameFactory;
     MissionManager* _missionManager;
-    bool _subscribed = false;
+    // Ends itself: the scene's removal takes the mission manager away before this service.
+    engine::Event<SimpleMission&, const MissionResult&>::Subscription _missionCompleted;
 };
 
 }  // namespace game

@@ -30,16 +30,20 @@ TEST(DeviceInputRouter, TheFirstFingerIsThePointerAndFocusLossLetsGo) {
     };
     using I = InputEventType;
     const Case cases[] = {
-        {"mouse", {At(T::PointerDown, 1), At(T::PointerMove, 2), At(T::PointerUp, 3)},
-         {I::Press, I::Move, I::Release}, 3},
+        {"mouse",
+         {At(T::PointerDown, 1), At(T::PointerMove, 2), At(T::PointerUp, 3)},
+         {I::Press, I::Move, I::Release},
+         3},
         {"second finger ignored",
          {At(T::TouchDown, 1, 7), At(T::TouchDown, 5, 8), At(T::TouchMove, 6, 8),
           At(T::TouchMove, 2, 7), At(T::TouchUp, 6, 8), At(T::TouchUp, 3, 7)},
-         {I::Press, I::Move, I::Release}, 3},
+         {I::Press, I::Move, I::Release},
+         3},
         {"focus lost", {At(T::PointerDown, 4), At(T::FocusLost, 0)}, {I::Press, I::Release}, 4},
-        {"focus lost with a finger down", {At(T::TouchDown, 4, 2), At(T::TouchMove, 5, 2),
-                                           At(T::FocusLost, 0)},
-         {I::Press, I::Move, I::Release}, 5},
+        {"focus lost with a finger down",
+         {At(T::TouchDown, 4, 2), At(T::TouchMove, 5, 2), At(T::FocusLost, 0)},
+         {I::Press, I::Move, I::Release},
+         5},
         {"focus lost while up", {At(T::FocusLost, 0)}, {}, 0},
     };
     for (const Case& c : cases) {

@@ -5,9 +5,9 @@
 #include "engine/backend/draw_list.h"
 #include "engine/draw/draw_list_builder.h"
 #include "engine/draw/fake_fonts.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/screen.h"
 #include "engine/test_world.h"
-#include "engine/render/particle_system.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/sprite.h"
@@ -95,6 +95,15 @@ TEST_F(CanvasPassTest, CanvasesDrawBySortOrderAndObjectsDepthFirstSkippingInacti
     ASSERT_EQ(list.vertices.size(), 24u);
     EXPECT_EQ(list.vertices[0].r, 255);
     EXPECT_EQ(Bounds(list).width, 30);
+
+    // So are moves between canvases and among siblings, each canvas found again on its own.
+    hidden.GetGameObject().SetParent(&top.GetGameObject(), false);
+    parent.GetGameObject().SetSiblingIndex(5);
+    list = Build();
+    ASSERT_EQ(list.vertices.size(), 24u);
+    EXPECT_EQ(list.vertices[0].r, 255);   // the top canvas, now first
+    EXPECT_EQ(list.vertices[6].r, 255);   // with the moved image after its own
+    EXPECT_EQ(list.vertices[12].g, 255);  // then the bottom one's parent, still first there
 }
 
 TEST_F(CanvasPassTest, FillsCropTheQuadOrSweepAFanClockwiseFromTheTop) {
@@ -244,11 +253,12 @@ TEST(CanvasPassCorners, QuadsSitOnTheDrawnCornersOfTheirElements) {
         std::size_t first = 0;
         for (const RectTransform* rect :
              {outer.GetComponent<RectTransform>(), inner.GetComponent<RectTransform>()}) {
-            const auto corners = rect->DrawnCorners();  // bottom-left, top-left, top-right, bottom-right
+            const auto corners =
+                rect->DrawnCorners();  // bottom-left, top-left, top-right, bottom-right
             // The quad's vertices: top-left, top-right, bottom-right, ..., bottom-left.
             const DrawVertex* v = &list.vertices[first];
-            const Vector2 drawn[4] = {{v[5].x, v[5].y}, {v[0].x, v[0].y}, {v[1].x, v[1].y},
-                                      {v[2].x, v[2].y}};
+            const Vector2 drawn[4] = {
+                {v[5].x, v[5].y}, {v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[2].x, v[2].y}};
             for (int k = 0; k < 4; ++k) {
                 EXPECT_NEAR(drawn[k].x, corners[k].x, 1e-2) << c.what << " corner " << k;
                 EXPECT_NEAR(drawn[k].y, 1920 - corners[k].y, 1e-2) << c.what << " corner " << k;

@@ -25,9 +25,15 @@ namespace {
 constexpr int kSize = 200;
 constexpr std::uint32_t kClear = 0x8fd3f4ff;
 
-std::uint8_t Red(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 24); }
-std::uint8_t Green(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
-std::uint8_t Blue(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
+std::uint8_t Red(std::uint32_t p) {
+    return static_cast<std::uint8_t>(p >> 24);
+}
+std::uint8_t Green(std::uint32_t p) {
+    return static_cast<std::uint8_t>(p >> 16);
+}
+std::uint8_t Blue(std::uint32_t p) {
+    return static_cast<std::uint8_t>(p >> 8);
+}
 
 // Draws the scene on the software rasteriser at 200 x 200, a canvas pixel to a pixel.
 class ExecutorTest : public ::testing::Test {

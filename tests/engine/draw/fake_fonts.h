@@ -15,7 +15,8 @@ public:
     }
     float MeasureWidth(std::string_view text, int size, FontStyle style) override {
         ++measured;
-        return static_cast<float>(text.size()) * 0.5f * size * (style == FontStyle::Bold ? 1.2f : 1);
+        return static_cast<float>(text.size()) * 0.5f * size *
+               (style == FontStyle::Bold ? 1.2f : 1);
     }
     TextBitmap Rasterise(std::string_view, int, FontStyle) override { return {}; }
 

@@ -94,8 +94,8 @@ TEST_F(WorldPassTest, FacesAreLitByHowTheyTurnToTheLight) {
     ASSERT_EQ(shades.size(), 3u);
     const float n = std::sqrt(0.16f + 1 + 0.36f);
     EXPECT_EQ(shades.rbegin()->first, std::lround(255 * (0.55f + 0.45f / n)));  // top
-    EXPECT_TRUE(shades.count(std::lround(255 * (0.55f + 0.45f * 0.4f / n))));    // left
-    EXPECT_TRUE(shades.count(std::lround(255 * (0.55f + 0.45f * 0.6f / n))));    // front
+    EXPECT_TRUE(shades.count(std::lround(255 * (0.55f + 0.45f * 0.4f / n))));   // left
+    EXPECT_TRUE(shades.count(std::lround(255 * (0.55f + 0.45f * 0.6f / n))));   // front
 }
 
 TEST_F(WorldPassTest, FacesAreSortedFarToNear) {
@@ -186,10 +186,9 @@ TEST_F(WorldPassTest, WorldParticlesAreDotsSortedWithTheFaces) {
 }
 
 TEST(PrimitiveMeshes, EveryFaceTurnsOutwardAndTheClosedShapesAreClosed) {
-    for (const auto& [mesh, closed] : {std::pair{PrimitiveMesh::Box, true},
-                                      std::pair{PrimitiveMesh::Plane, false},
-                                      std::pair{PrimitiveMesh::Cylinder, true},
-                                      std::pair{PrimitiveMesh::Wedge, true}}) {
+    for (const auto& [mesh, closed] :
+         {std::pair{PrimitiveMesh::Box, true}, std::pair{PrimitiveMesh::Plane, false},
+          std::pair{PrimitiveMesh::Cylinder, true}, std::pair{PrimitiveMesh::Wedge, true}}) {
         SCOPED_TRACE(static_cast<int>(mesh));
         const MeshShape& shape = ShapeOf(mesh);
         Vector3 areaSum;

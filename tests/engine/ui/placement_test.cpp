@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/content/content_library.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tween.h"
@@ -105,6 +104,18 @@ TEST(UiPlacement, TweeningTheLocalPositionMovesTheElementAndItsChildren) {
     stage.world.Advance(1.0);
     ExpectNear(sign.AnchoredPosition(), {0, 100});
     ExpectNear(PivotOnScreen(child), start + Vector2{0, 200});
+
+    // Money flying to a counter on another canvas, under a parent of its own: a world move to
+    // the counter's position ends with the pivots on the same pixel.
+    Canvas& hud = MakeCanvas(1, "Hud");
+    RectTransform& bar = MakeRect(hud.GetGameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -10},
+                                  {0, 120}, "Bar");
+    RectTransform& counter = MakeRect(bar.GetGameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f},
+                                      {-40, 0}, {64, 64}, "Counter");
+    Tweens::Move(child.GetTransform(), counter.GetTransform().Position(), 0.75f);
+    stage.world.Advance(1.0);
+    ExpectNear(PivotOnScreen(child), PivotOnScreen(counter), 1e-2f);
+    ExpectNear(PivotOnScreen(counter), {2160 - 80, 3840 - 20 - 120}, 1e-2f);
 }
 
 TEST(UiPlacement, TheCanvasSitsOnTheScreenWhereverItHangs) {
@@ -118,6 +129,49 @@ TEST(UiPlacement, TheCanvasSitsOnTheScreenWhereverItHangs) {
     // Moving a canvas does not move it.
     canvas.GetTransform().SetLocalPosition({10, 10, 0});
     ExpectNear(canvas.GetTransform().Position(), {1080, 1920, 0});
+}
+
+// The rule is worked out in three places: the transform's own matrices, the frames a walk down
+// the UI carries, and the hit boxes of the event system. They must agree.
+TEST(UiPlacement, TransformsFramesAndHitsAgreeOnAMixedTree) {
+    DoubleScreen stage;
+    Canvas& canvas = MakeCanvas();
+    RectTransform& panel = MakeRect(canvas.GetGameObject(), {0.1f, 0.2f}, {0.9f, 0.6f},
+                                    {0.3f, 0.7f}, {15, -25}, {-20, 40}, "Panel");
+    panel.GetTransform().SetLocalEulerAngles({0, 0, 20});
+    panel.GetTransform().SetLocalScale({1.5f, 0.75f, 1});
+    GameObject& plain = GameObject::Create("Plain", &panel.GetGameObject());
+    plain.GetTransform().SetLocalPosition({30, 10, 0});
+    plain.GetTransform().SetLocalEulerAngles({0, 0, -35});
+    RectTransform& inner = MakeRect(plain, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-60, 40}, {80, 50},
+                                    "Inner");
+    inner.GetTransform().SetLocalScale({0.8f, 1.2f, 1});
+    RectTransform& leaf = MakeRect(inner.GetGameObject(), {0, 0}, {1, 1}, {0, 1}, {5, -5},
+                                   {-10, -10}, "Leaf");
+    Button& button = leaf.GetGameObject().AddComponent<Image>().GetGameObject().AddComponent<Button>();
+    ClickCounter clicks(button);
+    stage.world.RunFrames(1);
+
+    for (const GameObject* o : {&panel.GetGameObject(), &plain, &inner.GetGameObject(),
+                                &leaf.GetGameObject()}) {
+        SCOPED_TRACE(o->Name());
+        const Matrix4x4 fromTransform = o->GetTransform().LocalToWorldMatrix();
+        const Matrix4x4 fromFrame = FrameOf(*o).world;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(fromFrame.m[r][c], fromTransform.m[r][c], 1e-3f) << r << "," << c;
+        }
+    }
+    // The middle of the leaf as drawn takes the press; a point just outside a drawn edge
+    // does not.
+    const auto corners = leaf.DrawnCorners();
+    const Vector2 middle = (corners[0] + corners[2]) * 0.5f;
+    stage.Tap(middle);
+    EXPECT_EQ(clicks.clicks, 1);
+    const Vector2 outside = corners[0] + (corners[0] - middle) * 0.05f;
+    EXPECT_FALSE(leaf.DrawnContains(outside));
+    stage.Tap(outside);
+    EXPECT_EQ(clicks.clicks, 1);
 }
 
 TEST(UiPlacement, DrawnCornersTurnAndScaleAboutThePivotWithTheParents) {

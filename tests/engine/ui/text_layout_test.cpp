@@ -5,6 +5,7 @@
 
 #include "engine/backend/raster/raster_fonts.h"
 #include "engine/draw/fake_fonts.h"
+#include "engine/test_world.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
@@ -89,10 +90,8 @@ TEST_F(TextLayoutTest, VerticalAlignmentAndLineSpacingPlaceTheBlock) {
     };
     // Two lines: 12.5 x spacing apart, the block 10 + that tall, in a box 100 tall.
     const Case cases[] = {
-        {VerticalAlignment::Top, 1, 0, 12.5f},
-        {VerticalAlignment::Middle, 1, 38.75f, 51.25f},
-        {VerticalAlignment::Bottom, 1, 77.5f, 90},
-        {VerticalAlignment::Top, 2, 0, 25},
+        {VerticalAlignment::Top, 1, 0, 12.5f},     {VerticalAlignment::Middle, 1, 38.75f, 51.25f},
+        {VerticalAlignment::Bottom, 1, 77.5f, 90}, {VerticalAlignment::Top, 2, 0, 25},
         {VerticalAlignment::Bottom, 2, 65, 90},
     };
     for (const Case& c : cases) {
@@ -153,6 +152,25 @@ TEST_F(TextLayoutTest, WordsAreMeasuredOncePerSize) {
     EXPECT_EQ(first, 5);  // four words and the space
     Layout(text, Size10(), {40, 100});
     EXPECT_EQ(fonts.measured, first);
+}
+
+// A text keeps its layout only while nothing that shapes it changes.
+TEST(TextComponentLayout, FollowsItsTextStyleAndBox) {
+    TestWorld world;
+    FakeFonts fonts;
+    TextMeasurer& measurer = TextMeasurerFor(fonts);
+    Text& text = GameObject::Create("Label").AddComponent<Text>();
+    text.FontSize = 10;
+    text.SetText("one two three");
+    EXPECT_EQ(text.Layout({500, 100}, measurer).lines, 1);
+    EXPECT_EQ(text.Layout({30, 100}, measurer).lines, 3);
+    text.SetText("one");
+    EXPECT_EQ(text.Layout({40, 100}, measurer).pieces.at(0).text, "one");
+    text.FontSize = 20;
+    EXPECT_EQ(text.Layout({40, 100}, measurer).pixelSize, 20);
+    text.WordWrap = false;
+    text.SetText("one two");
+    EXPECT_EQ(text.Layout({40, 100}, measurer).lines, 1);
 }
 
 // Both backends measure with the same font files; the layout's widths are the font's.

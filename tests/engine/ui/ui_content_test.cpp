@@ -50,7 +50,8 @@ constexpr std::string_view kHud = R"({"object": {
         "children": [{"name": "Fill", "id": "fill",
                       "components": [{"class": "Image", "fields": {"FillMethod": "Horizontal"}}]}]}
      ]},
-    {"name": "List", "components": [{"class": "VerticalLayoutGroup", "fields": {"Spacing": 4}}]},
+    {"name": "List", "transform": {"position": [300, 400, 9]},
+     "components": [{"class": "VerticalLayoutGroup", "fields": {"Spacing": 4}}]},
     {"name": "Scroll", "components": [
        {"class": "ScrollRect", "fields": {"Content": {"ref": "items"}, "Horizontal": true,
           "Vertical": false, "Elasticity": 0.3, "DragThreshold": 25}}],
@@ -151,6 +152,10 @@ TEST_F(UiContent, AHudTemplateLoadsIntoWorkingWidgets) {
 
     EXPECT_NE(canvas.GetGameObject().FindChild("List")->GetComponent<VerticalLayoutGroup>(),
               nullptr);
+    // The rectangle places a UI object; of the transform's position only z is read.
+    const GameObject& list = *canvas.GetGameObject().FindChild("List");
+    EXPECT_EQ(list.GetComponent<RectTransform>()->AnchoredPosition(), Vector2::Zero());
+    EXPECT_EQ(list.GetTransform().LocalPosition(), Vector3(0, 0, 9));
 
     GameObject& scrollObject = *canvas.GetGameObject().FindChild("Scroll");
     ScrollRect& scroll = *scrollObject.GetComponent<ScrollRect>();

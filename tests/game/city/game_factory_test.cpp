@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "city_world.h"
+#include "game/city/mission.h"
+#include "game/city/mission_point.h"
+#include "support/city_harness.h"
 
 namespace game::testing {
 namespace {
@@ -45,6 +50,33 @@ TEST(GameFactoryCars, NoExtraMissionCarWithoutDistricts) {
     world.Load();
     world.level->Districts.clear();
     EXPECT_EQ(world.container.Single<GameFactory>()->CreateExtraMissionPoliceCar(), nullptr);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// Drawn from the six simple kinds, never None, each about as often as the others.
+TEST(GameFactoryMissions, SimpleMissionsDrawTheSixKindsEvenly) {
+    siren::testing::CityHarness city({std::string(SIREN_TEST_DATA_DIR) + "/city"}, "City");
+    city.Level().SetPoliceStationOpeningAllowed(false);
+    city.Level().Initialize();
+    MissionPoint& point = *city.Level().Districts.front()->MissionPoints.front();
+    std::map<MissionType, int> counts;
+    constexpr int kDraws = 600;
+    for (int i = 0; i < kDraws; ++i) {
+        const std::shared_ptr<SimpleMission> mission = city.Factory().CreateSimpleMission(&point);
+        ASSERT_TRUE(mission);
+        EXPECT_GT(mission->ExistTimer, 0) << "made, then started";
+        ++counts[mission->MissionType];
+        mission->Abandon();
+    }
+    EXPECT_EQ(counts.count(MissionType::None), 0u);
+    EXPECT_EQ(counts.size(), 6u);
+    for (const auto& [type, count] : counts)
+        EXPECT_NEAR(count, kDraws / 6, 35) << engine::EnumName(type);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "framework/state_machine/game_state_machine.h"
 #include "game/city/district.h"
 #include "game/city/gameplay_states.h"
+#include "game/city/game_factory.h"
 #include "game/city/level.h"
 #include "game/city/mission.h"
 #include "game/city/mission_manager.h"
@@ -195,6 +196,31 @@ TEST(Missions, AnExtraMissionWithoutACarFailsAfterThirtySeconds) {
     EXPECT_EQ(t.city.Progress().Money(), before);
     EXPECT_EQ(t.Station0().PoliceCars().size(), 1u) << "no station car is destroyed";
     EXPECT_FALSE(mission->MissionPoint->IsBusy);
+}
+
+// Sent its own car, an extra mission cannot expire, always succeeds once executed, pays its
+// reward through the money burst and takes its car away.
+TEST(Missions, AnExtraMissionWithItsCarPaysItsRewardAndEndsTheCar) {
+    TestCity t;
+    t.Station0().Unlock();
+    t.city.Patrol();
+    std::shared_ptr<ExtraMission> mission = t.Manager().ImplementExtraMission();
+    ASSERT_TRUE(mission);
+    PoliceCar* car = t.city.Factory().CreateExtraMissionPoliceCar();
+    ASSERT_NE(car, nullptr);
+    engine::Ref<PoliceCar> extraCar(car);
+    car->AssignOnMission(mission);
+    EXPECT_EQ(mission->ExistTimer, 0) << "no longer waiting";
+    std::vector<bool> endings;
+    mission->OnCompleted.Add([&](Mission&, bool success) { endings.push_back(success); });
+    const double before = t.city.Progress().Money().ToDouble();
+    t.city.Advance(GameConstants::ExtraMissionExistTime + 5);
+    ASSERT_EQ(endings, std::vector<bool>{true});
+    EXPECT_FALSE(extraCar) << "the extra mission's car goes with it";
+    EXPECT_EQ(t.Station0().PoliceCars().size(), 1u);
+    t.city.Advance(2);
+    EXPECT_GE(t.city.Progress().Money().ToDouble() - before, 50 - 1e-9)
+        << "the reward of 50, with whatever the station's missions paid meanwhile";
 }
 
 }  // namespace

@@ -361,8 +361,9 @@ TEST_F(WorldPopups, TheBoosterOfferShowsItsCooldownUntilItMayBeActivated) {
         EXPECT_EQ(offer.ActivateButton()->Interactable, c.interactable);
         const engine::Text& timer = Child<engine::Text>(offer, {"Card", "ActivateButton", "Timer"});
         EXPECT_EQ(timer.GetGameObject().ActiveSelf(), c.timerShown);
-        if (c.timerShown)
+        if (c.timerShown) {
             EXPECT_EQ(timer.GetText(), c.timer);
+        }
         EXPECT_NE(offer.GetGameObject().FindChild("Card")->FindChild("ActivateButton")->FindChild("ActivateText")->ActiveSelf(), c.timerShown);
     }
     EXPECT_EQ(Child<engine::Text>(offer, {"Card", "Description"}).GetText(), "Twice the income");

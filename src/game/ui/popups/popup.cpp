@@ -31,8 +31,12 @@ void Popup::Open() {
             .SetEase(engine::Ease::OutBack);
     }
     PlaySound(AudioPlayer);
-    if (engine::Button* close = _closeButton.Get())
+    // Once, however often the popup is opened: a second listener would close it twice.
+    if (engine::Button* close = _closeButton.Get()) {
+        if (_closeToken)
+            close->OnClick.Remove(_closeToken);
         _closeToken = close->OnClick.Add(this, &Popup::CloseClicked);
+    }
 }
 
 void Popup::Close() {

@@ -14,7 +14,9 @@
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 #include "game/city/level.h"
+#include "game/city/district.h"
 #include "game/city/mission_manager.h"
+#include "game/city/police_station.h"
 #include "game/data/criminal_data.h"
 #include "game/data/progress_service.h"
 #include "game/ui/hud/hud_service.h"
@@ -105,6 +107,9 @@ int main(int argc, char** argv) {
         Tap(city, input, HudButton(city, "OpenGlobalUpgradesPopupButton"));
     });
     shooter.Shoot("extra_mission", rich, [](CityHarness& city, engine::ScriptedInput&) {
+        // An open station prices the reward.
+        if (game::PoliceStation* station = city.Level().Districts.front()->PoliceStation.Get())
+            station->Unlock();
         if (const auto mission = city.Missions().ImplementExtraMission())
             city.Single<game::PopupFactory>()->CreateExtraMissionPopup(mission);
     });

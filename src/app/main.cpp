@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/showcase/showcase_classes.h"
+#include "app/sprite_warmup.h"
 #include "app/ui_dump.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -71,7 +72,7 @@ std::unique_ptr<engine::Backend> MakeBackend(const app::CommandLine& options,
                 why = e.what();
                 return nullptr;
             }
-            std::printf("Siren City: no window (%s), so the game runs headless.\n", e.what());
+            std::printf("Siren City: %s; the game runs headless.\n", e.what());
         }
     }
     return std::make_unique<engine::HeadlessBackend>(engineOptions.fixedDeltaTime,
@@ -247,6 +248,19 @@ int main(int argc, char** argv) {
         if (const auto first = FirstScene(library.SceneNames()))
             engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single);
 
+        // Each time the loaded scenes change, the window rasterises every sprite they may show
+        // before their first frame is drawn.
+        // (Hooks are copied when they run: what they keep lives out here.)
+        std::vector<engine::Scene*> warmedScenes;
+        if (auto* window = dynamic_cast<engine::SdlWindowBackend*>(backend.get())) {
+            engine.AddStageHook(engine::FrameStage::Render, [window, &warmedScenes] {
+                auto loaded = engine::SceneManager::Current().LoadedScenes();
+                if (loaded == warmedScenes)
+                    return;
+                warmedScenes = std::move(loaded);
+                window->Window().Executor().PrepareSprites(app::SpritesOfLoadedScenes());
+            });
+        }
         RenderTimes renderTimes;
         if (options.stats) {
             engine.AddStageHook(engine::FrameStage::Render, [&] {

@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -149,7 +150,17 @@ UiDump CollectUiDump(const ToWindow& toWindow, engine::Vector2 windowSize) {
                 const engine::Canvas* canvas = rect.FindCanvas();
                 if (!canvas || !canvas->IsActiveAndEnabled() || AlphaOf(*element) <= 0)
                     continue;
-                const engine::Rect screenRect = rect.ScreenRect();
+                // As drawn (a popup scaled while it opens or closes), and only the part a scroll
+                // view or another mask lets show.
+                const auto corners = rect.DrawnCorners();
+                engine::Vector2 low = corners[0], high = corners[0];
+                for (const engine::Vector2& c : corners) {
+                    low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+                    high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+                }
+                engine::Rect screenRect = engine::Rect::FromMinMax(low, high);
+                if (const auto clip = engine::RectMask::ClipFor(element->GetGameObject()))
+                    screenRect = engine::Intersect(screenRect, *clip);
                 if (!Overlaps(screenRect, width, height))
                     continue;
                 UiDumpElement e;

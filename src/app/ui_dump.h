@@ -17,7 +17,7 @@ struct UiDumpElement {
     std::string name;  // the object's name
     std::string path;  // names from the scene root, '/' between
     std::string kind;  // Image, Text, Button, Slider...
-    engine::Rect rect;
+    engine::Rect rect;        // the upright box around it as drawn, cut to its masks
     engine::Rect windowRect;  // x, y is the top-left corner
     std::string text;         // a text's own characters, tags included; else empty
     bool interactable = false;  // a press here reaches a selectable that takes it
@@ -42,7 +42,8 @@ struct UiDump {
 using ToWindow = std::function<engine::Vector2(engine::Vector2)>;
 
 // The running engine's loaded scenes as they stand. Elements count when enabled on active
-// objects under an active canvas, drawn with some alpha and overlapping the screen; tap targets
+// objects under an active canvas, drawn with some alpha, and with some of them on the screen
+// and inside their masks (a scroll view's rows scrolled away are left out); tap targets
 // are enabled colliders of objects that react to a tap, with their centre in front of the main
 // camera and on the screen.
 UiDump CollectUiDump(const ToWindow& toWindow, engine::Vector2 windowSize);

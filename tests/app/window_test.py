@@ -123,6 +123,10 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
                    SDL_DISKAUDIOFILE=os.path.join(work, "audio.raw"))
+        # Under the leak checker: system libraries' own leaks are not the game's.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_leaks.supp")
+        env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                      "suppressions=" + suppressions]))
         dump = os.path.join(work, "ui.json")
         shot = os.path.join(work, "shot.png")
         log = open(os.path.join(work, "game.log"), "w+")

@@ -6,6 +6,7 @@
 #include "city_world.h"
 #include "game/city/mission.h"
 #include "game/city/mission_point.h"
+#include "framework/services/coroutine_runner.h"
 #include "support/city_harness.h"
 
 namespace game::testing {
@@ -77,6 +78,33 @@ TEST(GameFactoryMissions, SimpleMissionsDrawTheSixKindsEvenly) {
     EXPECT_EQ(counts.size(), 6u);
     for (const auto& [type, count] : counts)
         EXPECT_NEAR(count, kDraws / 6, 35) << engine::EnumName(type);
+}
+
+// A mission's timers are the scene's: removing the level stops them, and nothing else the
+// process-wide runner runs.
+TEST(GameFactoryMissions, MissionTimersStopWithTheirLevel) {
+    siren::testing::CityHarness city({std::string(SIREN_TEST_DATA_DIR) + "/city"}, "City");
+    city.Level().SetPoliceStationOpeningAllowed(false);
+    city.Level().Initialize();
+    MissionPoint& point = *city.Level().Districts.front()->MissionPoints.front();
+    const std::shared_ptr<SimpleMission> mission = city.Factory().CreateSimpleMission(&point);
+    auto* runner = city.Single<kelvo::ICoroutineRunner>();
+    int other = 0;
+    const engine::RoutineHandle elsewhere = runner->StartCoroutine([](int& steps) -> engine::Routine {
+        for (;;) {
+            ++steps;
+            co_await engine::NextFrame{};
+        }
+    }(other));
+    city.RunFrames(3);
+    const float left = mission->ExistTimer;
+    city.Level().Remove();
+    city.RunFrames(3);
+    EXPECT_FALSE(mission->ExistRoutine.IsRunning());
+    EXPECT_FLOAT_EQ(mission->ExistTimer, left);
+    EXPECT_FALSE(mission->IsCompleted());
+    EXPECT_TRUE(elsewhere.IsRunning());
+    runner->StopCoroutine(elsewhere);
 }
 
 }  // namespace

@@ -80,26 +80,37 @@ SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const std::stri
 }
 
 void DrawListExecutor::Prepare(const DrawList& list) {
+    _wantedSprites.clear();
+    for (const DrawCommand& command : list.commands) {
+        if (command.texture.kind == TextureKind::Sprite && command.vertexCount != 0) {
+            _wantedSprites.push_back(
+                {SpriteFile(list, command.texture), command.texture.width, command.texture.height});
+        }
+    }
+    PrepareSprites(_wantedSprites, 2);
+}
+
+void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
+                                      std::size_t atLeast) {
     struct Wanted {
         std::string key, file;
         int width, height;
         SDL_Surface* surface = nullptr;
     };
     std::vector<Wanted> wanted;
-    for (const DrawCommand& command : list.commands) {
-        if (command.texture.kind != TextureKind::Sprite || command.vertexCount == 0)
+    for (const SpriteRaster& sprite : sprites) {
+        if (sprite.width < 1 || sprite.height < 1)
             continue;
-        std::string file = SpriteFile(list, command.texture);
-        SpriteKey(_key, file, command.texture.width, command.texture.height);
+        SpriteKey(_key, sprite.file, sprite.width, sprite.height);
         if (_sprites.count(_key) != 0)
             continue;
         bool listed = false;
         for (const Wanted& w : wanted)
             listed = listed || w.key == _key;
         if (!listed)
-            wanted.push_back({_key, std::move(file), command.texture.width, command.texture.height});
+            wanted.push_back({_key, sprite.file, sprite.width, sprite.height});
     }
-    if (wanted.size() < 2)
+    if (wanted.size() < atLeast)
         return;  // one is drawn where it is needed
     // Largest first: the slowest one sets how long the frame waits.
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
@@ -107,7 +118,7 @@ void DrawListExecutor::Prepare(const DrawList& list) {
     });
     // Rasterising an SVG is slow (a large one takes several milliseconds): a frame that
     // brings many new ones (the first, a loading screen) spreads them over a few threads.
-    const std::size_t threads = std::min<std::size_t>(wanted.size(), kRasterThreads);
+    const std::size_t threads = std::min<std::size_t>(wanted.size(), _rasterThreads);
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
     for (std::size_t t = 1; t < threads; ++t) {

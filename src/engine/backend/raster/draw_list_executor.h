@@ -19,6 +19,12 @@ namespace engine {
 
 class RasterFonts;
 
+// A sprite file (absolute, or from the working folder) at a raster size in pixels.
+struct SpriteRaster {
+    std::string file;
+    int width = 0, height = 0;
+};
+
 // Draws draw lists with an SDL renderer (a window's, or a software one on a surface): one
 // geometry call per command, sprite textures kept per (file, size) for the renderer's life,
 // text textures kept by (text, size, style) up to a bound, least recently used going first.
@@ -40,7 +46,14 @@ public:
     // Rasterises the sprites of `list` that are not made yet, several at a time; Execute
     // does this first.
     void Prepare(const DrawList& list);
-    static constexpr std::size_t kRasterThreads = 4;
+    // The same for sprites a scene will show (its popups while still hidden), so that they
+    // are made while it loads rather than when they first appear.
+    void PrepareSprites(const std::vector<SpriteRaster>& sprites, std::size_t atLeast = 1);
+    // Threads that rasterise new sprites (1: on the drawing thread only). A window, whose
+    // first frames wait for them, uses a few; one-off offscreen drawing keeps to one, as each
+    // extra thread keeps memory of its own.
+    void SetRasterThreads(std::size_t threads) { _rasterThreads = threads < 1 ? 1 : threads; }
+
 
     std::size_t SpriteTextureCount() const { return _sprites.size(); }
     std::size_t TextTextureCount() const { return _texts.size(); }
@@ -70,6 +83,8 @@ private:
         std::uint8_t r, g, b, a;
     };
     std::vector<Quad> _quads;
+    std::vector<SpriteRaster> _wantedSprites;
+    std::size_t _rasterThreads = 1;
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be
@@ -92,6 +107,7 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     const DrawListExecutor& Executor() const { return *_executor; }
+
 
 private:
     int _width, _height;

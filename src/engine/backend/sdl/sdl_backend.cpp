@@ -197,25 +197,34 @@ void SdlInput::Handle(const SDL_Event& event, std::vector<DeviceEvent>& events) 
 // ---------------------------------------------------------------- audio
 
 SdlAudio::SdlAudio() {
-    _opening = std::thread([this] {
+    const auto open = [](void* self) -> int {
+        auto& audio = *static_cast<SdlAudio*>(self);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            _failure = SDL_GetError();
-            return;
+            audio._failure = SDL_GetError();
+            return 0;
         }
         if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 1, 1024) != 0) {
-            _failure = Mix_GetError();
+            audio._failure = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return;
+            return 0;
         }
         Mix_AllocateChannels(kChannels);
-        _open = true;
-    });
+        audio._open = true;
+        return 0;
+    };
+    _opening = SDL_CreateThread(open, "sound device", this);
+    if (!_opening)
+        open(this);  // no thread to spare: open it here
 }
 
 void SdlAudio::Opened() {
-    if (!_opening.joinable())
+    if (_settled)
         return;
-    _opening.join();
+    if (_opening) {
+        SDL_WaitThread(_opening, nullptr);
+        _opening = nullptr;
+    }
+    _settled = true;
     if (_open)
         _channelVoice.assign(kChannels, 0);
     else
@@ -260,7 +269,7 @@ AudioDevice::Voice SdlAudio::Play(const SoundRequest& request) {
 }
 
 int SdlAudio::ChannelOf(Voice voice) const {
-    if (voice == 0 || _opening.joinable())
+    if (voice == 0)
         return -1;
     for (std::size_t i = 0; i < _channelVoice.size(); ++i) {
         if (_channelVoice[i] == voice)
@@ -302,6 +311,7 @@ SdlDisplay::SdlDisplay(SDL_Window* window, const WindowOptions& options, RasterF
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderSetLogicalSize(_renderer, _logicalWidth, _logicalHeight);
     _executor = std::make_unique<DrawListExecutor>(_renderer, fonts);
+    _executor->SetRasterThreads(4);
 }
 
 SdlDisplay::~SdlDisplay() {
@@ -394,6 +404,13 @@ SdlWindowBackend::SdlWindowBackend(const WindowOptions& options)
     // The window is the only place a player sees; it keeps its desktop's compositor.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Without a display to reach SDL would fall back to drivers that show nothing (after
+    // complaints of its own); say what is missing instead.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        throw std::runtime_error("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY "
+                                 "are not set)");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(SdlError("cannot open a window"));
     const char* driver = SDL_GetCurrentVideoDriver();

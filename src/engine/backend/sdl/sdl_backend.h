@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +17,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct Mix_Chunk;
 union SDL_Event;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -123,8 +123,9 @@ public:
 private:
     int ChannelOf(Voice voice) const;
 
-    std::thread _opening;
+    SDL_Thread* _opening = nullptr;  // an SDL thread, so SDL frees what it keeps per thread
     std::string _failure;  // set by the opening thread
+    bool _settled = false;  // the opening is over and has been told of
     bool _open = false;
     std::unordered_map<std::string, Mix_Chunk*> _chunks;  // null: could not be read
     std::vector<Voice> _channelVoice;                     // voice last started on each channel

@@ -33,7 +33,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Until the content has scenes of its own (the city), `make run` shows the showcase scene.
+# `make run` plays the shipped game in a window (headless where there is no display); content
+# without scenes of its own falls back to the showcase scene.
 RUN_ASSETS := $(if $(wildcard assets/Scenes/*.json),,--assets tests/data/showcase)
 
 run: build

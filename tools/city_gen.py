@@ -42,7 +42,7 @@ PALETTES = {
     },
 }
 SHARED_MATERIALS = {
-    "StationWhite": "#F7F7F7", "StationBlue": "#2F5FD0", "StationDark": "#1E3C8C",
+    "StationWhite": "#F7F7F7", "StationBlue": "#2F5FD0", "StationDark": "#1E3C8C", "StationRoof": "#E4E8EE",
     "LightRed": "#FF3B30", "LightBlue": "#2E8BFF", "LampDark": "#6B2A2A", "LampDarkBlue": "#2A3A6B",
     "Tyre": "#2B2F36", "CarWhite": "#F4F6FA", "CarBlue": "#2F5FD0", "CarGlass": "#3A4656",
     "SwatBody": "#22306A", "JeepBody": "#3D5A3A", "Locked": "#1C2230B0", "LockGold": "#F2B632",
@@ -169,7 +169,8 @@ def station(kit, d, index, x, z):
     model = obj("Model", id=f"stationModel{index}", children=[
         kit.block("Walls", "Box", "StationWhite", (0, 1.3, 0), (4.2, 2.6, 3.4)),
         kit.block("Band", "Box", "StationBlue", (0, 2.45, 0), (4.3, 0.35, 3.5)),
-        kit.block("Roof", "Box", "StationDark", (0, 2.68, 0), (4.3, 0.12, 3.5)),
+        kit.block("Roof", "Box", "StationRoof", (0, 2.68, 0), (4.3, 0.12, 3.5)),
+        kit.block("RoofStripe", "Box", "StationBlue", (0, 2.75, 0.2), (3.6, 0.04, 0.5)),
         kit.block("Sign", "Box", sign, (0, 3.2, -1.0), (2.4, 0.8, 0.3)),
         kit.block("SignStar", "Cylinder", "LockGold", (0, 3.2, -1.17), (0.5, 0.05, 0.5), (90, 0, 0)),
         kit.block("LightRed", "Box", "LightRed", (-0.4, 2.95, 0.7), (0.7, 0.3, 0.35)),
@@ -230,7 +231,8 @@ def car_template(kit, name, kind, speed=None):
     for i, (wx, wz) in enumerate(wheel_places):
         parts.append(kit.block(f"Wheel{i}", "Cylinder", "Tyre", (wx, 0.17, wz),
                                (0.34, 0.1, 0.34), (0, 0, 90)))
-    default = obj("Default", id="default", children=parts)
+    # A little larger than life, so a car reads at phone size.
+    default = obj("Default", scale=(1.3, 1.3, 1.3), id="default", children=parts)
     smoke = {"Loop": True, "Duration": 0.6, "EmissionRate": 12, "Lifetime": [0.4, 0.7],
              "Speed": [0.5, 1.0], "StartSize": 0.25, "EndSize": 0.6, "MaxParticles": 20}
     return {"object": obj(name, id="car", components=[
@@ -359,7 +361,11 @@ class District:
             kit.block("ShackleR", "Box", "LockGold", (0.75, 1.3, 0), (0.35, 1.0, 0.35)),
             kit.block("ShackleTop", "Box", "LockGold", (0, 1.8, 0), (1.85, 0.35, 0.35)),
         ])
-        sheet = kit.block("Shade", "Box", "Locked", (0, 4.9, zc), (30, 0.05, DISTRICT_DEPTH))
+        # Seen along the camera's line the sheet must sit over the district's ground, so it is
+        # moved towards the camera by its height's worth.
+        lift = 4.9
+        shift = lift / math.tan(math.radians(CAMERA_PITCH))
+        sheet = kit.block("Shade", "Box", "Locked", (0, lift, zc - shift), (46, 0.05, DISTRICT_DEPTH))
         return obj("LockedVisual", id=f"locked{self.i}", children=[sheet, lock])
 
     def taken(self, x, z, half=1.3):
@@ -445,11 +451,15 @@ def booster_house(kit, index, booster, z):
     ])
 
 
-def hint_arrow(kit, name, aid, position):
-    return obj(name, position, id=aid, active=False, children=[
-        kit.block("Head", "Wedge", "Hint", (0, 0, 0), (1.6, 1.4, 0.5), (0, 0, 180)),
-        kit.block("Shaft", "Box", "Hint", (0, 1.2, 0), (0.6, 1.2, 0.45)),
-        kit.block("Edge", "Box", "HintEdge", (0, 1.85, 0), (0.7, 0.12, 0.5)),
+def hint_arrow(kit, name, aid, position, up=False):
+    """A big orange arrow pointing at what to tap (down, or up from below), turned to face the
+    camera."""
+    return obj(name, position, rotation=(90 - CAMERA_PITCH, 0, 180 if up else 0), id=aid,
+               active=False, children=[
+        kit.block("Head", "Wedge", "Hint", (0, 0, 0), (0.5, 2.0, 2.6), (0, 90, 180)),
+        kit.block("HeadEdge", "Wedge", "HintEdge", (0, -0.05, 0.2), (0.3, 2.2, 2.9), (0, 90, 180)),
+        kit.block("Shaft", "Box", "Hint", (0, 1.9, 0), (1.0, 1.8, 0.5)),
+        kit.block("ShaftEdge", "Box", "HintEdge", (0, 1.9, 0.2), (1.2, 2.0, 0.3)),
     ])
 
 
@@ -533,6 +543,14 @@ def level_scene(city, index):
         scenery[:] = [p for p in scenery
                       if not (p["name"].startswith("House") and abs(p["transform"]["position"][0] - bx) < 2.6
                               and abs(p["transform"]["position"][2] - bz) < 2.6)]
+    # South of the first district, the edge of town the camera starts over: a row of houses and
+    # trees along the sea front, so the first view is full of city.
+    south = [kit.block("Ground", "Plane", "Grass", (0, 0, -7), (46, 1, 12))]
+    for k, x in enumerate([-15.6, -13.0, -10.4, -6.6, -4.0, -1.4, 1.4, 4.0, 6.6, 10.4, 13.0, 15.6]):
+        south.append(house(kit, f"House{k}", x, -3.6, 1 + (k * 5) % 3, 90 + k,
+                           facing_x=(1 if x < 0 else -1)))
+        south.append(tree(kit, f"Tree{k}", x + 1.2, -6.4, k))
+    south.append(kit.block("Promenade", "Box", "Pavement", (0, 0.03, -8.2), (46, 0.06, 1.6)))
     first_station_z = districts[0].z0 + 6.5
     length = count * DISTRICT_DEPTH
     criminals_dir = os.path.join(RES, "ScriptableObjects", "CriminalsData", city["criminals"])
@@ -548,11 +566,13 @@ def level_scene(city, index):
         {"class": "FirstStepsHint", "fields": {"_level": ref("level"),
                                                "_stationArrow": ref("stationHint"),
                                                "_districtArrow": ref("districtHint")}},
-    ], children=built + boosters + [
+    ], children=built + boosters + [obj("SeaFront", children=south)] + [
         kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
-        kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 2), (50, 1, length + 8)),
-        hint_arrow(kit, "StationHint", "stationHint", (3.4, 5.2, first_station_z)),
-        hint_arrow(kit, "DistrictHint", "districtHint", (0, 9.5, DISTRICT_DEPTH + 13)),
+        kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 6), (50, 1, length + 12)),
+        hint_arrow(kit, "StationHint", "stationHint", (3.9, 6.0, first_station_z)),
+        # Below the next district's price tag, pointing up at it: above it the arrow would leave
+        # the screen while the camera still looks at the first district.
+        hint_arrow(kit, "DistrictHint", "districtHint", (0, 1.2, DISTRICT_DEPTH + 13 - 6.5), up=True),
     ])
     start = (0, CAMERA_HEIGHT, first_station_z - CAMERA_BACK)
     bounds_z0 = start[2] - 2
@@ -616,9 +636,9 @@ def boot_scene(cities):
                text("Siren City", 120))
     tagline = ui("Tagline", rect((0.5, 1), pivot=(0.5, 1), position=(0, -450), size=(1000, 80)),
                  text("Your city. Your police.", 48, "#B8D8E8FF", bold=False))
-    picture = ui("CityPicture", rect((0.5, 0.5), position=(0, 40), size=(860, 860)),
+    picture = ui("CityPicture", rect((0.5, 0.5), position=(0, -10), size=(760, 760)),
                  dict(image("#FFFFFFFF", cities[0]["picture"], raycast=False), id="cityPicture"))
-    name = ui("CityName", rect((0.5, 0.5), position=(0, -500), size=(1000, 120)),
+    name = ui("CityName", rect((0.5, 0.5), position=(0, -480), size=(1000, 120)),
               dict(text(cities[0]["name"], 84), id="cityName"))
     loading = ui("Loading", rect((0.5, 0), pivot=(0.5, 0), position=(0, 200), size=(1000, 80)),
                  text("Loading...", 44, "#FFFFFFB0", bold=False))
@@ -658,30 +678,32 @@ def sprite(name, w, h, body):
 def city_picture(name, sky_top, sky_bottom, sun, sea, walls, roofs, evening):
     """A postcard of the city: sky, sun, sea, a row of houses and a police station."""
     w = h = 512
-    b = (f'<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{sky_top}"/>'
-         f'<stop offset="1" stop-color="{sky_bottom}"/></linearGradient></defs>\n'
-         f'<rect x="8" y="8" width="496" height="496" rx="48" fill="url(#sky)" stroke="#FFFFFF" stroke-width="12"/>\n'
-         f'<circle cx="{380 if not evening else 140}" cy="{130 if not evening else 250}" r="56" fill="{sun}"/>\n')
+    b = (f'<rect x="8" y="8" width="496" height="496" rx="48" fill="{sky_bottom}"/>\n'
+         f'<path d="M14 200 V62 a48 48 0 0 1 48 -48 H450 a48 48 0 0 1 48 48 V200 Z" fill="{sky_top}"/>\n'
+         f'<rect x="14" y="150" width="484" height="50" fill="{sky_top}" opacity="0.5"/>\n'
+         f'<circle cx="{380 if not evening else 140}" cy="{130 if not evening else 230}" r="56" fill="{sun}"/>\n')
     if evening:
-        b += f'<rect x="14" y="250" width="484" height="110" fill="{sea}"/>\n'
+        b += f'<rect x="14" y="240" width="484" height="100" fill="{sea}"/>\n'
         for k in range(5):
             b += f'<rect x="{90 + k * 20}" y="{262 + k * 18}" width="{100 - k * 14}" height="6" rx="3" fill="#FFD77A" opacity="0.7"/>\n'
     x = 30
     for k in range(7):
-        hh = 90 + (k * 37) % 90
-        b += f'<rect x="{x}" y="{420 - hh}" width="58" height="{hh}" fill="{walls[k % len(walls)]}" stroke="#1F2329" stroke-width="4"/>\n'
-        b += f'<polygon points="{x - 4},{420 - hh} {x + 29},{380 - hh} {x + 62},{420 - hh}" fill="{roofs[k % len(roofs)]}" stroke="#1F2329" stroke-width="4"/>\n'
-        for wy in range(420 - hh + 16, 400, 30):
+        hh = 80 + (k * 37) % 90
+        b += f'<rect x="{x}" y="{384 - hh}" width="58" height="{hh}" fill="{walls[k % len(walls)]}" stroke="#1F2329" stroke-width="4"/>\n'
+        b += f'<polygon points="{x - 4},{384 - hh} {x + 29},{344 - hh} {x + 62},{384 - hh}" fill="{roofs[k % len(roofs)]}" stroke="#1F2329" stroke-width="4"/>\n'
+        for wy in range(384 - hh + 16, 366, 30):
             b += f'<rect x="{x + 10}" y="{wy}" width="14" height="14" fill="{"#FFD77A" if evening else "#4A5A70"}"/><rect x="{x + 34}" y="{wy}" width="14" height="14" fill="{"#FFD77A" if evening else "#4A5A70"}"/>\n'
         x += 66
     # the station in front
-    b += ('<rect x="170" y="360" width="172" height="100" fill="#F7F7F7" stroke="#1F2329" stroke-width="5"/>\n'
-          '<rect x="166" y="352" width="180" height="22" fill="#2F5FD0" stroke="#1F2329" stroke-width="5"/>\n'
-          '<rect x="222" y="326" width="32" height="20" fill="#FF3B30" stroke="#1F2329" stroke-width="4"/>\n'
-          '<rect x="258" y="326" width="32" height="20" fill="#2E8BFF" stroke="#1F2329" stroke-width="4"/>\n'
-          '<rect x="236" y="400" width="40" height="60" fill="#2F5FD0"/>\n'
-          '<rect x="14" y="456" width="484" height="42" fill="#59606B"/>\n'
-          '<rect x="60" y="474" width="50" height="6" fill="#F4F4F4"/><rect x="230" y="474" width="50" height="6" fill="#F4F4F4"/><rect x="400" y="474" width="50" height="6" fill="#F4F4F4"/>\n')
+    b += ('<rect x="14" y="384" width="484" height="30" fill="#7CC36B"/>\n'
+          '<rect x="170" y="330" width="172" height="84" fill="#F7F7F7" stroke="#1F2329" stroke-width="5"/>\n'
+          '<rect x="166" y="322" width="180" height="22" fill="#2F5FD0" stroke="#1F2329" stroke-width="5"/>\n'
+          '<rect x="222" y="296" width="32" height="20" fill="#FF3B30" stroke="#1F2329" stroke-width="4"/>\n'
+          '<rect x="258" y="296" width="32" height="20" fill="#2E8BFF" stroke="#1F2329" stroke-width="4"/>\n'
+          '<rect x="236" y="364" width="40" height="50" fill="#2F5FD0"/>\n'
+          '<rect x="14" y="414" width="484" height="40" fill="#59606B"/>\n'
+          '<rect x="60" y="431" width="50" height="6" fill="#F4F4F4"/><rect x="230" y="431" width="50" height="6" fill="#F4F4F4"/><rect x="400" y="431" width="50" height="6" fill="#F4F4F4"/>\n'
+          '<rect x="8" y="8" width="496" height="496" rx="48" fill="none" stroke="#FFFFFF" stroke-width="12"/>\n')
     sprite(f"Cities/{name}", w, h, b)
 
 

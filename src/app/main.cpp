@@ -23,6 +23,7 @@
 #include "engine/prefs/key_value_store.h"
 #include "framework/framework_classes.h"
 #include "framework/services/resource_provider.h"
+#include "game/boot/game_instructions.h"
 #include "game/data/level_count.h"
 #include "game/data/static_data_provider.h"
 #include "game/city/city_checks.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-// Until the game exists, a headless run is the bare engine loop, for this many frames when
-// none are asked for: ten seconds of game time. A window runs until it is closed.
+// A headless run without --frames plays this many frames: ten seconds of game time. A window
+// runs until it is closed.
 constexpr std::int64_t kDefaultHeadlessFrames = 910;
 
 // The scene every run starts with, when the content has it; content without one (a test
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
         engine::RegisterEngineClasses(engine::ClassRegistry::Global());
         kelvo::RegisterFrameworkClasses(engine::ClassRegistry::Global());
         game::RegisterGameClasses(engine::ClassRegistry::Global());
+        game::BI_RegisterSceneServices::DeveloperShortcuts = options.dev;
         app::RegisterShowcaseClasses(engine::ClassRegistry::Global());
         game::ReadLevelCountFromProgress();
         // The library outlives the engine: objects going away at the end may still read assets.
@@ -309,8 +311,7 @@ int main(int argc, char** argv) {
                         static_cast<long long>(ran), engine.GetClock().RealtimeSinceStartup());
         } else {
             std::printf(
-                "Siren City: the game itself is not built yet; ran %lld engine frames headless "
-                "(%.2f s of game time, seed %llu).\n",
+                "Siren City: ran %lld frames headless (%.2f s of game time, seed %llu).\n",
                 static_cast<long long>(ran), engine.GetClock().TimeSinceStart(),
                 static_cast<unsigned long long>(engineOptions.seed));
         }

@@ -1,5 +1,6 @@
 #include "game/game_checks.h"
 
+#include "game/boot/composition_checks.h"
 #include "game/city/city_checks.h"
 #include "game/city/waypoint_graph_check.h"
 
@@ -12,6 +13,7 @@ std::vector<std::string> CheckContentTree(const std::vector<engine::GameObject*>
     };
     add(CheckWaypointGraph(roots));
     add(CheckCity(roots));
+    add(CheckComposition(roots));
     return problems;
 }
 

@@ -46,6 +46,10 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="disk",
                    SDL_DISKAUDIOFILE=os.path.join(work, "audio.raw"))
+        # Under the leak checker: system libraries' own leaks are not the game's.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_leaks.supp")
+        env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                      "suppressions=" + suppressions]))
         dump = os.path.join(work, "ui.json")
         shot = os.path.join(work, "shot.png")
         save = os.path.join(work, "progress.db")
@@ -195,10 +199,7 @@ def main():
         except subprocess.TimeoutExpired:
             xvfb.kill()
             xvfb.wait()
-        if os.environ.get("SIREN_DEBUG"):
-            print("kept", work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,8 @@
 #include "framework/container/dependency_container.h"
 #include "framework/services/total_playtime_counter.h"
 #include "framework/state_machine/game_state_machine.h"
+#include "engine/audio/audio_source.h"
+#include "game/boot/city_presentation.h"
 #include "game/boot/game_instructions.h"
 #include "game/city/district.h"
 #include "game/city/gameplay_states.h"
@@ -218,6 +220,35 @@ TEST(GameBoot, DeveloperShortcutsSaturateAndSkipLockedStations) {
         EXPECT_EQ(progress.Money(), BigAmount());
     }
     BI_RegisterSceneServices::DeveloperShortcuts = false;
+}
+
+// The sound switch mutes every source, music and ambience included, and the next start on the
+// same save is muted too.
+TEST(GameBoot, TheSoundSwitchMutesEverythingAndIsKept) {
+    siren::testing::TempFolder folder{"siren-game-mute"};
+    const auto save = folder.Path() / "save.db";
+    {
+        GameRun run(save);
+        run.Advance(3.0);
+        const auto music = run.All<engine::AudioSource>();
+        ASSERT_FALSE(music.empty());
+        EXPECT_TRUE(std::any_of(music.begin(), music.end(),
+                                [](engine::AudioSource* s) { return s->Loop && s->IsPlaying(); }))
+            << "no music or ambience loop plays in the level";
+        auto buttons = run.All<MuteButton>();
+        ASSERT_EQ(buttons.size(), 1u);
+        EXPECT_FALSE(engine::AudioSource::AllMuted());
+        buttons.front()->_button->OnClick.Raise();
+        EXPECT_TRUE(engine::AudioSource::AllMuted());
+    }
+    engine::AudioSource::SetAllMuted(false);
+    {
+        GameRun run(save);
+        run.Advance(3.0);
+        EXPECT_TRUE(engine::AudioSource::AllMuted());
+        run.All<MuteButton>().front()->_button->OnClick.Raise();
+        EXPECT_FALSE(engine::AudioSource::AllMuted());
+    }
 }
 
 // A registration that stops half-way (no level set) removes what it did register when it is

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+// Checks of a level scene as the game composes it, one message per fault naming the object:
+// the composition's editor references filled, station types unique in a city, and every
+// mission point's street reachable from every station's first waypoint (cars drive there
+// along the links, locked districts included once unlocked).
+std::vector<std::string> CheckComposition(const std::vector<engine::GameObject*>& roots);
+
+}  // namespace game

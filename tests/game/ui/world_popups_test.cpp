@@ -201,6 +201,7 @@ protected:
     kelvo::ResourceProvider resources;
     Sounds sounds;
     std::unique_ptr<ProgressService> progress;
+    kelvo::DependencyContainer container;
     std::unique_ptr<kelvo::MonoFactory> monoFactory;
     std::unique_ptr<kelvo::WorldUIService> worldUI;
     std::unique_ptr<WorldUIFactory> factory;

@@ -435,8 +435,9 @@ def booster_house(kit, index, booster, z):
     for cx in (-1.4, -0.47, 0.47, 1.4):
         parts.append(kit.block("Column", "Cylinder", "Column", (cx, 1.05, -1.3), (0.35, 1.7, 0.35)))
     parts.append(kit.block("Pediment", "Wedge", "BankRoof", (0, 2.4, -0.3), (3.8, 0.9, 2.8)))
-    return obj(f"BoosterHouse{index}", (x, 0, hz), id=bid, components=[
-        {"class": "BoosterHouse", "fields": {
+    # The id names the component: the injector's list holds components, not objects.
+    return obj(f"BoosterHouse{index}", (x, 0, hz), components=[
+        {"class": "BoosterHouse", "id": bid, "fields": {
             "Booster": f"ScriptableObjects/Boosters/{booster}",
             "_house": ref(f"boosterHouse{index}"), "_visualTransform": ref(f"boosterModel{index}"),
             "_activatedPs": ref(f"boosterActive{index}"), "_unlockPs": ref(f"boosterUnlock{index}")}},

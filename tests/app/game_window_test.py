@@ -141,25 +141,13 @@ def main():
         upgrade = wait_for("the upgrade button", button("UpgradeButton"), 5)
         click(*centre(upgrade))
 
+        # The label counts upgrades bought: a station just opened shows "LVL 0", so one
+        # purchase shows "LVL 1".
         def bought():
             d = fresh_dump()
-            return d and any(e["name"] == "Level" and e["text"] == "LVL 2" for e in d["elements"])
+            return d and any(e["name"] == "Level" and e["text"] == "LVL 1" for e in d["elements"])
 
-        def within(condition, timeout):
-            end = time.monotonic() + timeout
-            while time.monotonic() < end:
-                if condition():
-                    return True
-                time.sleep(0.05)
-            return False
-
-        lost = False
-        if not within(bought, 2):
-            # Seen with the shipped UI: the first press on a world popup that opened from a
-            # tap on the city can be lost. Say so, and press again as a player would.
-            lost = True
-            click(*centre(upgrade))
-            wait_for("the popup to show level 2", bought, 3)
+        wait_for("the popup to show one upgrade bought", bought, 3)
         # The store keeps its file to itself while the game runs: read it once the game is gone.
         time.sleep(0.5)
         xdo("windowfocus", "--sync", window)
@@ -175,7 +163,7 @@ def main():
         saved = dict(db.execute("SELECT key, value FROM kv").fetchall())
         db.close()
         level = int(saved.get("1PoliceStationLevel_Classic", 0))
-        if level < 2:
+        if level != 1:
             fail(f"no upgrade was bought: the save holds {saved}\n{text}")
         count = colours_of(shot)
         if count < 40:
@@ -185,8 +173,6 @@ def main():
         if keep:
             os.makedirs(keep, exist_ok=True)
             shutil.copy(shot, os.path.join(keep, "window_after_purchase.png"))
-        if lost:
-            print("NOTE: the first press on the upgrade button was lost; the second bought")
         print(f"ok: offer opened, station clicked, level {level} saved, {count} colours; "
               + "; ".join(s.replace("stats: ", "") for s in first + memory))
     finally:

@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "framework/injection/mono_dependency_injector.h"
 #include "framework/injection/mono_factory.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/touch_input_service.h"
@@ -68,6 +69,8 @@ CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
     _library = std::make_unique<engine::ContentLibrary>(MergedContent(overlays), AppClasses());
     engine::ContentLibrary::SetCurrent(_library.get());
     _store = engine::KeyValueStore::InMemory();
+    // Scene components that keep settings (the sound switch) read the current store.
+    engine::KeyValueStore::SetCurrent(_store.get());
     engine::EngineOptions options;
     options.seed = seed;
     _engine = std::make_unique<engine::Engine>(options);
@@ -103,6 +106,7 @@ CityHarness::~CityHarness() {
     }
     _container.reset();
     _engine.reset();
+    engine::KeyValueStore::SetCurrent(nullptr);
     engine::ContentLibrary::SetCurrent(nullptr);
 }
 
@@ -145,6 +149,13 @@ void CityHarness::RegisterSceneServices() {
     _level = engine::Scenes::FindObjectOfType<game::Level>(true);
     if (!_level)
         throw std::runtime_error("the test city has no Level");
+    // A city with a HUD and a resource bar: both are the scene's instances.
+    auto* hud = engine::Scenes::FindObjectOfType<game::HUDService>(true);
+    auto* bar = engine::Scenes::FindObjectOfType<game::ResourcesCanvasService>(true);
+    if (hud)
+        c.RegisterSingle<game::HUDService>(hud);
+    if (bar)
+        c.RegisterSingle<game::ResourcesCanvasService>(bar);
     c.RegisterSingle<game::BoosterService, game::BoosterService>();
     c.RegisterSingle<game::GlobalUpgradeService, game::GlobalUpgradeService>();
     _level->Construct(c.Single<game::ProgressService>(), c.Single<game::GlobalUpgradeService>(),
@@ -184,6 +195,14 @@ void CityHarness::RegisterSceneServices() {
     for (const auto& house : _level->BoosterHouses) {
         if (house)
             c.Inject(*house);
+    }
+    // The HUD and the resource bar inject their own elements, as a level scene lists them.
+    for (engine::Component* root : {static_cast<engine::Component*>(hud),
+                                    static_cast<engine::Component*>(bar)}) {
+        if (!root)
+            continue;
+        if (auto* injector = root->GetGameObject().GetComponent<kelvo::MonoDependencyInjector>())
+            c.Inject(*injector);
     }
 }
 

@@ -199,9 +199,9 @@ protected:
     std::unique_ptr<engine::ScriptedInput> input;
     engine::Camera* camera = nullptr;
     kelvo::ResourceProvider resources;
-    kelvo::DependencyContainer container;
     Sounds sounds;
     std::unique_ptr<ProgressService> progress;
+    kelvo::DependencyContainer container;
     std::unique_ptr<kelvo::MonoFactory> monoFactory;
     std::unique_ptr<kelvo::WorldUIService> worldUI;
     std::unique_ptr<WorldUIFactory> factory;

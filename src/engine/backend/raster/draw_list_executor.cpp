@@ -378,8 +378,7 @@ void OffscreenRenderer::Draw(const DrawList& list) {
 std::uint32_t OffscreenRenderer::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
         return 0;
-    const auto* p =
-        static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
+    const auto* p = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,10 +15,21 @@
 
 namespace game {
 
+class CriminalData;
+class CriminalItem;
+class CriminalsPopup;
+class ExtraMission;
+class ExtraMissionPopup;
 class GameFactory;
+class GlobalUpgrade;
+class GlobalUpgradeItem;
+class GlobalUpgradePopup;
 class GlobalUpgradeService;
 class Level;
+class MoneyEarnAnimation;
 class OpenPoliceStationPopup;
+class ProfilePopup;
+class TravelPopup;
 class PoliceStation;
 class ProgressService;
 class ResourcesCanvasService;
@@ -31,6 +43,16 @@ public:
     static constexpr std::string_view PopupCanvasPath = "Prefabs/Popups/PopupCanvas";
     static constexpr std::string_view OpenPoliceStationPopupPath =
         "Prefabs/Popups/OpenPoliceStationPopup";
+    static constexpr std::string_view GlobalUpgradePopupPath =
+        "Prefabs/Popups/GlobalUpgradesPopup/GlobalUpgradesPopup";
+    static constexpr std::string_view GlobalUpgradeItemPath =
+        "Prefabs/Popups/GlobalUpgradesPopup/GlobalUpgradeItem";
+    static constexpr std::string_view CriminalsPopupPath =
+        "Prefabs/Popups/CriminalsPopup/CriminalsPopup";
+    static constexpr std::string_view CriminalItemPath = "Prefabs/Popups/CriminalsPopup/CriminalItem";
+    static constexpr std::string_view TravelPopupPath = "Prefabs/Popups/TravelPopup";
+    static constexpr std::string_view ExtraMissionPopupPath = "Prefabs/Popups/ExtraMissionPopup";
+    static constexpr std::string_view ProfilePopupPath = "Prefabs/Popups/ProfilePopup";
 
     // Copies the popup canvas and keeps it across scene loads.
     PopupFactory(kelvo::IResourceProvider* resourceProvider, ProgressService* progressService,
@@ -48,7 +70,23 @@ public:
     // The popup canvas; popups are its children, the latest drawn on top.
     engine::Ref<engine::Canvas> Canvas;
 
+    // The latest popup of each kind, set before its Construct runs and never cleared: after
+    // it closes the reference reads empty. The tutorial reaches the open popup's buttons here.
+    engine::Ref<game::GlobalUpgradePopup> GlobalUpgradePopup;
+    engine::Ref<game::TravelPopup> TravelPopup;
+    engine::Ref<game::ExtraMissionPopup> ExtraMissionPopup;
+    engine::Ref<game::ProfilePopup> ProfilePopup;
+
     OpenPoliceStationPopup& CreateOpenPoliceStationPopup(PoliceStation* policeStation);
+    game::GlobalUpgradePopup& CreateGlobalUpgradePopup();
+    GlobalUpgradeItem& CreateGlobalUpgradeItem(GlobalUpgrade* upgrade, engine::Transform& parent);
+    CriminalsPopup& CreateCriminalsPopup();
+    CriminalItem& CreateCriminalItem(CriminalData* criminalData,
+                                     MoneyEarnAnimation* moneyEarnAnimation,
+                                     engine::Transform& parent);
+    game::TravelPopup& CreateTravelPopup();
+    game::ExtraMissionPopup& CreateExtraMissionPopup(const std::shared_ptr<ExtraMission>& mission);
+    game::ProfilePopup& CreateProfilePopup();
 
     // Loads the template at `path`, copies it as the canvas's last child, gives it the audio
     // player, tracks it and opens it. The caller gives it its content afterwards, so Open runs
@@ -71,6 +109,10 @@ public:
 
 private:
     void Track(Popup& popup);
+    // Copies the template at `path` under `parent`: an item of a popup's list, neither
+    // tracked nor opened.
+    template <typename T>
+    T& CreateItem(std::string_view path, engine::Transform& parent);
 
     std::vector<engine::Ref<Popup>> _activePopups;
     kelvo::IResourceProvider* _resourceProvider;
@@ -93,6 +135,14 @@ T& PopupFactory::CreatePopup(std::string_view path) {
     Track(popup);
     popup.Open();
     return popup;
+}
+
+template <typename T>
+T& PopupFactory::CreateItem(std::string_view path, engine::Transform& parent) {
+    const engine::TemplateRef<T> prefab = _resourceProvider->Load<T>(path);
+    if (!prefab)
+        throw engine::ContentError("no list item template at '" + std::string(path) + "'");
+    return prefab.Instantiate(&parent.GetGameObject());
 }
 
 }  // namespace game

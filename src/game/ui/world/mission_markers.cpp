@@ -1,5 +1,8 @@
 #include "game/ui/world/mission_markers.h"
 
+#include "game/ui/popups/content_popups.h"
+#include "game/ui/popups/popup_factory.h"
+
 #include "engine/tween/tween.h"
 #include "game/city/mission.h"
 #include "game/city/police_car.h"
@@ -85,10 +88,29 @@ void ExtraMissionMarker::Construct(const std::shared_ptr<ExtraMission>& mission,
                                    StaticDataProvider*, PopupFactory* popupFactory) {
     _mission = mission;
     _popupFactory = popupFactory;
+    if (engine::Button* button = _button.Get()) {
+        // A pooled marker comes back for another mission: one handler at a time.
+        if (_clickToken)
+            button->OnClick.Remove(_clickToken);
+        _clickToken = button->OnClick.Add([this] { Clicked(); });
+    }
     Show();
 }
 
-void ExtraMissionMarker::Hide() { HidePooledMarker(*this, _pooledObject); }
+void ExtraMissionMarker::Clicked() {
+    const std::shared_ptr<ExtraMission> mission = _mission.lock();
+    if (!mission || mission->PoliceCar || !_popupFactory)
+        return;
+    _popupFactory->CreateExtraMissionPopup(mission);
+    OnClicked.Raise();
+}
+
+void ExtraMissionMarker::Hide() {
+    if (engine::Button* button = _button.Get(); button && _clickToken)
+        button->OnClick.Remove(_clickToken);
+    _clickToken = 0;
+    HidePooledMarker(*this, _pooledObject);
+}
 
 void ExtraMissionMarker::Update() {
     const std::shared_ptr<ExtraMission> mission = _mission.lock();

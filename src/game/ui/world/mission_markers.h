@@ -78,11 +78,11 @@ private:
     std::weak_ptr<Mission> _mission;
 };
 
-// An extra mission's offer over its point; a ring shows the 30 s left. The tap that opens the
-// offer popup comes with that popup (the content popups), which is not there yet.
+// An extra mission's offer over its point; a ring shows the 30 s left. A tap opens the offer
+// popup, unless a car already serves the mission.
 class ExtraMissionMarker : public kelvo::WorldUI, public IMissionMarker {
 public:
-    // To be raised after a tap opened the offer popup.
+    // Raised after a tap opened the offer popup.
     engine::Event<> OnClicked;
 
     void Construct(const std::shared_ptr<ExtraMission>& mission, StaticDataProvider* staticData,
@@ -100,11 +100,14 @@ protected:
     void Update() override;
 
 private:
+    void Clicked();
+
     engine::Ref<engine::Button> _button;
     engine::Ref<kelvo::PooledObject> _pooledObject;
     engine::Ref<engine::Image> _timerImage;
     std::weak_ptr<ExtraMission> _mission;
     PopupFactory* _popupFactory = nullptr;
+    engine::EventToken _clickToken = 0;
 };
 
 // The success or failure sign of a finished simple mission: pops in, rises and fades, then

@@ -1,0 +1,467 @@
+#include "game/ui/popups/content_popups.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/city/game_factory.h"
+#include "game/city/level.h"
+#include "game/city/mission.h"
+#include "game/city/police_car.h"
+#include "game/data/criminal_data.h"
+#include "game/data/extra_mission_data.h"
+#include "game/data/player_level_config.h"
+#include "game/data/progress_service.h"
+#include "game/data/static_data_provider.h"
+#include "game/economy/global_upgrade.h"
+#include "game/economy/global_upgrade_service.h"
+#include "game/ui/hud/resources_canvas_service.h"
+#include "game/ui/popups/popup_factory.h"
+
+namespace game {
+
+namespace {
+
+constexpr engine::Color kArrestedPhotoTint{0.35f, 0.35f, 0.35f, 1};
+
+void SetInteractable(const engine::Ref<engine::Button>& button, bool interactable) {
+    if (engine::Button* b = button.Get())
+        b->Interactable = interactable;
+}
+
+engine::EventToken Listen(const engine::Ref<engine::Button>& button, std::function<void()> fn) {
+    engine::Button* b = button.Get();
+    return b ? b->OnClick.Add(std::move(fn)) : 0;
+}
+
+void Unlisten(const engine::Ref<engine::Button>& button, engine::EventToken& token) {
+    if (engine::Button* b = button.Get(); b && token)
+        b->OnClick.Remove(token);
+    token = 0;
+}
+
+void SetSprite(const engine::Ref<engine::Image>& image, engine::Sprite* sprite) {
+    if (engine::Image* i = image.Get())
+        i->Sprite = sprite;
+}
+
+// Optional pictures (an upgrade's icon, the next city's): content without one keeps the
+// template's own picture rather than a blank.
+void SetSpriteIfAny(const engine::Ref<engine::Image>& image, engine::Sprite* sprite) {
+    if (sprite)
+        SetSprite(image, sprite);
+}
+
+std::string GemsText(int count) { return std::string(GameConstants::GemsIconTag) + std::to_string(count); }
+
+}  // namespace
+
+// ---- criminals --------------------------------------------------------------------------------
+
+void CriminalItem::Construct(CriminalData* criminalData, ProgressService* progressService,
+                             MoneyEarnAnimation* moneyEarnAnimation,
+                             kelvo::IAudioPlayer* audioPlayer) {
+    _criminalData = criminalData;
+    _progressService = progressService;
+    _moneyEarnAnimation = moneyEarnAnimation;
+    _audioPlayer = audioPlayer;
+    hud::SetText(_nameText, criminalData->Name);
+    SetSprite(_photoImage, criminalData->Photo);
+    hud::SetText(_moneyRewardText, hud::MoneyText(criminalData->MoneyReward));
+    _subscriptions.Clear();
+    _subscriptions.Add(progressService->OnEvidenceChanged, [this] { CheckIfEvidenceEnough(); });
+    _subscriptions.Add(progressService->OnCriminalArrested, [this](CriminalData*) { SetupItem(); });
+    Unlisten(_arrestButton, _arrestToken);
+    _arrestToken = Listen(_arrestButton, [this] { Arrest(); });
+    SetupItem();
+    CheckIfEvidenceEnough();
+}
+
+bool CriminalItem::IsLocked() const { return !_progressService->GetCriminalUnlocked(_criminalData); }
+
+void CriminalItem::SetupItem() {
+    if (_progressService->GetCriminalArrested(_criminalData)) {
+        hud::SetActive(_arrestButton, false);
+        hud::SetActive(_evidenceText, false);
+        hud::SetActive(_arrestedTextGo, true);
+        if (engine::Image* photo = _photoImage.Get())
+            photo->Color = kArrestedPhotoTint;
+        hud::SetActive(_moneyRewardGo, false);
+        hud::SetActive(_lockedVisual, false);
+    } else if (IsLocked()) {
+        hud::SetActive(_lockedVisual, true);
+        CheckIfEvidenceEnough();
+    } else {
+        hud::SetActive(_lockedVisual, false);
+        CheckIfEvidenceEnough();
+    }
+}
+
+void CriminalItem::CheckIfEvidenceEnough() {
+    if (_progressService->GetCriminalArrested(_criminalData))
+        return;
+    const int evidence = _progressService->Evidence();
+    const int required = _criminalData->RequiredEvidence;
+    // A locked criminal is never offered for arrest, whatever the evidence: the lock stands
+    // where the count and the button would be.
+    if (IsLocked()) {
+        hud::SetActive(_arrestButton, false);
+        hud::SetActive(_evidenceText, false);
+        return;
+    }
+    if (evidence >= required) {
+        hud::SetActive(_arrestButton, true);
+        hud::SetText(_evidenceButtonText,
+                     std::string(GameConstants::EvidenceIconTag) + std::to_string(required));
+        hud::SetActive(_evidenceText, false);
+    } else {
+        hud::SetActive(_arrestButton, false);
+        hud::SetActive(_evidenceText, true);
+        hud::SetText(_evidenceText, std::string(GameConstants::EvidenceIconTag) +
+                                        std::to_string(evidence) + "/" +
+                                        std::to_string(required));
+    }
+}
+
+void CriminalItem::Arrest() {
+    MoneyEarnAnimation* burst = _moneyEarnAnimation.Get();
+    if (!burst || burst->IsPlaying())
+        return;
+    if (_progressService->GetCriminalArrested(_criminalData) || IsLocked() ||
+        _progressService->Evidence() < _criminalData->RequiredEvidence)
+        return;
+    burst->GetTransform().SetPosition(GetTransform().Position());
+    ProgressService* progress = _progressService;
+    burst->Play(_criminalData->MoneyReward,
+                [progress](BigAmount share) { progress->SetMoney(progress->Money() + share); });
+    if (_audioPlayer)
+        _audioPlayer->Play(kelvo::AudioDataType::CriminalArrested);
+    _progressService->SetEvidence(_progressService->Evidence() - _criminalData->RequiredEvidence);
+    if (_criminalData->NextCriminalData)
+        _progressService->SetCriminalUnlocked(_criminalData->NextCriminalData);
+    // Every item of the popup refreshes on this.
+    _progressService->SetCriminalArrested(_criminalData);
+}
+
+void CriminalItem::OnDestroy() {
+    _subscriptions.Clear();
+    Unlisten(_arrestButton, _arrestToken);
+}
+
+void CriminalsPopup::Construct(ProgressService*, PopupFactory* popupFactory, Level* level,
+                               ResourcesCanvasService* resourcesCanvasService) {
+    _level = level;
+    _resourcesCanvasService = resourcesCanvasService;
+    _items.clear();
+    engine::Transform& parent = _layout ? *_layout.Get() : GetTransform();
+    for (CriminalData* data : level->CriminalDataList) {
+        if (data)
+            _items.emplace_back(
+                &popupFactory->CreateCriminalItem(data, _moneyEarnAnimation.Get(), parent));
+    }
+    if (MoneyEarnAnimation* burst = _moneyEarnAnimation.Get(); burst && resourcesCanvasService)
+        burst->SetMoneyCounterTransform(resourcesCanvasService->MoneyIcon.Get());
+}
+
+void CriminalsPopup::Close() {
+    if (const MoneyEarnAnimation* burst = _moneyEarnAnimation.Get(); burst && burst->IsPlaying())
+        return;
+    Popup::Close();
+}
+
+// ---- global upgrades --------------------------------------------------------------------------
+
+void GlobalUpgradeItem::Construct(game::GlobalUpgrade* globalUpgrade,
+                                  ProgressService* progressService,
+                                  GlobalUpgradeService* globalUpgradeService) {
+    GlobalUpgrade = globalUpgrade;
+    _progressService = progressService;
+    _globalUpgradeService = globalUpgradeService;
+    hud::SetText(_upgradeNameText, globalUpgrade->Name);
+    hud::SetText(_descriptionText, globalUpgrade->Description);
+    hud::SetText(_costText, hud::MoneyText(globalUpgrade->Cost));
+    SetSpriteIfAny(_iconImage, globalUpgrade->Icon);
+    Unlisten(_button, _clickToken);
+    _clickToken = Listen(_button, [this] { ButtonClicked(); });
+    _subscriptions.Clear();
+    _subscriptions.Add(progressService->OnMoneyChanged, [this] { UpdateButton(); });
+    UpdateButton();
+}
+
+void GlobalUpgradeItem::UpdateButton() {
+    SetInteractable(_button, _progressService->Money() >= GlobalUpgrade->Cost);
+}
+
+void GlobalUpgradeItem::ButtonClicked() {
+    const bool before = _progressService->GetUpgradePurchased(GlobalUpgrade);
+    _globalUpgradeService->PurchaseUpgrade(GlobalUpgrade);
+    // The service refuses quietly (money short, or money changes refused in this state); an
+    // item that announced a refused purchase would vanish from the list unbought.
+    if (!before && _progressService->GetUpgradePurchased(GlobalUpgrade))
+        OnPurchased.Raise(this);
+}
+
+void GlobalUpgradeItem::OnDestroy() {
+    _subscriptions.Clear();
+    Unlisten(_button, _clickToken);
+}
+
+void GlobalUpgradePopup::Construct(GlobalUpgradeService* globalUpgradeService,
+                                   PopupFactory* popupFactory) {
+    _globalUpgradeService = globalUpgradeService;
+    _popupFactory = popupFactory;
+    engine::Transform& parent = _layout ? *_layout.Get() : GetTransform();
+    for (game::GlobalUpgrade* upgrade : globalUpgradeService->AvailableUpgrades) {
+        if (!upgrade)
+            continue;
+        GlobalUpgradeItem& item = popupFactory->CreateGlobalUpgradeItem(upgrade, parent);
+        item.OnPurchased.Add(this, &GlobalUpgradePopup::Purchased);
+        _globalUpgradeItems.emplace_back(&item);
+    }
+    hud::SetActive(_noUpgradesGo, globalUpgradeService->AvailableUpgrades.empty());
+}
+
+void GlobalUpgradePopup::Purchased(GlobalUpgradeItem* item) {
+    item->OnPurchased.Remove(this, &GlobalUpgradePopup::Purchased);
+    std::erase_if(_globalUpgradeItems, [item](const engine::Ref<GlobalUpgradeItem>& r) {
+        return !r || r.Get() == item;
+    });
+    engine::GameObject::Destroy(item->GetGameObject());
+    hud::SetActive(_noUpgradesGo, _globalUpgradeService->AvailableUpgrades.empty());
+}
+
+// ---- extra mission ----------------------------------------------------------------------------
+
+void ExtraMissionPopup::Construct(const std::shared_ptr<ExtraMission>& mission,
+                                  GameFactory* gameFactory, ProgressService* progressService,
+                                  Level* level) {
+    _mission = mission;
+    _gameFactory = gameFactory;
+    _progressService = progressService;
+    _level = level;
+    if (const ExtraMissionData* data = mission->ExtraMissionData) {
+        SetSprite(_photoImage, data->Photo);
+        hud::SetText(_clientNameText, data->ClientName);
+        hud::SetText(_descriptionText, data->Description);
+    }
+    hud::SetText(_rewardText, std::string(GameConstants::MoneyIconTag) + "+" +
+                                  hud::Display(mission->Reward));
+    _subscriptions.Clear();
+    _subscriptions.Add(progressService->OnGemsChanged, [this] { UpdateButton(); });
+    _subscriptions.Add(progressService->OnPlayerExpChanged, [this] { UpdateButton(); });
+    // An offer outliving its mission would sell a car for a finished job.
+    _missionToken = mission->OnCompleted.Add([this](Mission&, bool) {
+        if (IsOpen())
+            Close();
+    });
+    UpdateButton();
+    Unlisten(_button, _clickToken);
+    _clickToken = Listen(_button, [this] { HandleClick(); });
+}
+
+int ExtraMissionPopup::GemCost() const {
+    return _progressService->GetCurrentPlayerLevelConfig().ExtraMissionGemCost;
+}
+
+bool ExtraMissionPopup::MissionWaits() const {
+    const std::shared_ptr<ExtraMission> mission = _mission.lock();
+    return mission && !mission->IsCompleted() && !mission->PoliceCar;
+}
+
+void ExtraMissionPopup::UpdateButton() {
+    const Level* level = _level.Get();
+    if (level && level->FreeExtraMissions) {
+        hud::SetActive(_costText, false);
+        hud::SetActive(_freeTextGo, true);
+        SetInteractable(_button, true);
+    } else {
+        hud::SetActive(_costText, true);
+        hud::SetText(_costText, GemsText(GemCost()));
+        hud::SetActive(_freeTextGo, false);
+        SetInteractable(_button, _progressService->Gems() >= GemCost());
+    }
+}
+
+void ExtraMissionPopup::HandleClick() {
+    if (!IsOpen())
+        return;
+    const std::shared_ptr<ExtraMission> mission = _mission.lock();
+    if (!MissionWaits()) {
+        Close();
+        return;
+    }
+    const Level* level = _level.Get();
+    if (!(level && level->FreeExtraMissions))
+        _progressService->SetGems(_progressService->Gems() - GemCost());
+    if (PoliceCar* car = _gameFactory->CreateExtraMissionPoliceCar())
+        car->AssignOnMission(mission);
+    Close();
+}
+
+void ExtraMissionPopup::OnDestroy() {
+    _subscriptions.Clear();
+    Unlisten(_button, _clickToken);
+    if (const std::shared_ptr<ExtraMission> mission = _mission.lock(); mission && _missionToken)
+        mission->OnCompleted.Remove(_missionToken);
+    _missionToken = 0;
+}
+
+// ---- profile ----------------------------------------------------------------------------------
+
+void ProfilePopup::Construct(ProgressService* progressService,
+                             StaticDataProvider* staticDataProvider,
+                             ResourcesCanvasService* resourcesCanvasService) {
+    _progressService = progressService;
+    _staticDataProvider = staticDataProvider;
+    _resourcesCanvasService = resourcesCanvasService;
+    if (MoneyEarnAnimation* burst = _moneyEarnAnimation.Get(); burst && resourcesCanvasService)
+        burst->SetMoneyCounterTransform(resourcesCanvasService->GemsIcon.Get());
+    if (engine::Button* claim = _claimButton.Get())
+        claim->OnClick.Add(this, &ProfilePopup::Claim);
+    if (PlayerExpCounter* counter = _playerExpCounter.Get())
+        counter->Construct(progressService, staticDataProvider);
+    UpdatePopup();
+    _subscriptions.Clear();
+    _subscriptions.Add(progressService->OnPlayerExpChanged, [this] { UpdatePopup(); });
+}
+
+void ProfilePopup::UpdatePopup() {
+    if (_progressService->IsPlayerMaxLevel()) {
+        hud::SetActive(_rewardGo, false);
+        hud::SetActive(_nextPlayerLevelGo, false);
+    } else {
+        const auto& levels = _staticDataProvider->PlayerLevelConfigData()->PlayerLevelConfigs;
+        const int level = _progressService->PlayerLevel();
+        hud::SetText(_rewardText, GemsText(levels[static_cast<std::size_t>(level - 1)].Reward));
+        hud::SetText(_nextLevelText, std::to_string(level + 1));
+    }
+    hud::SetText(_availableRewardText, GemsText(_progressService->PlayerLevelUpReward()));
+    SetInteractable(_claimButton, _progressService->PlayerLevelUpReward() > 0);
+}
+
+void ProfilePopup::Claim() {
+    MoneyEarnAnimation* burst = _moneyEarnAnimation.Get();
+    const int reward = _progressService->PlayerLevelUpReward();
+    if (!burst || burst->IsPlaying() || reward <= 0 || !IsOpen())
+        return;
+    ProgressService* progress = _progressService;
+    burst->Play(reward, [progress](int share) { progress->SetGems(progress->Gems() + share); });
+    _progressService->SetPlayerLevelUpReward(0);
+    if (AudioPlayer)
+        AudioPlayer->Play(kelvo::AudioDataType::Gems);
+    UpdatePopup();
+}
+
+void ProfilePopup::Close() {
+    if (const MoneyEarnAnimation* burst = _moneyEarnAnimation.Get(); burst && burst->IsPlaying())
+        return;
+    Popup::Close();
+}
+
+// ---- travel -----------------------------------------------------------------------------------
+
+void TravelPopup::Construct(Level* level, ProgressService* progressService) {
+    _level = level;
+    _progressService = progressService;
+    hud::SetText(_costText, hud::MoneyText(level->TravelToNextLevelCost));
+    SetSpriteIfAny(_nextLocImage, level->NextLocIcon);
+    hud::SetText(_nextLocNameText,
+                 "<color=#FF8E17>NEXT LOCATION: <color=#A4A4A4>" + level->NextLocName);
+    Unlisten(_travelButton, _clickToken);
+    _clickToken = Listen(_travelButton, [this] { Travel(); });
+    if (PoliceStationsUpgradesCounter* counter = _policeStationsUpgradesCounter.Get())
+        counter->Construct(level);
+    _subscriptions.Clear();
+    _subscriptions.Add(level->OnLevelProgressChanged, [this] { UpdateButton(); });
+    _subscriptions.Add(progressService->OnMoneyChanged, [this] { UpdateButton(); });
+    UpdateButton();
+}
+
+void TravelPopup::UpdateButton() {
+    const Level* level = _level.Get();
+    if (!level)
+        return;
+    const bool ready = level->LevelProgress() >= 1;
+    hud::SetActive(_buttonTravelText, !ready);
+    hud::SetActive(_descriptionText, !ready);
+    hud::SetActive(_costText, ready);
+    SetInteractable(_travelButton,
+                    ready && _progressService->Money() >= level->TravelToNextLevelCost);
+}
+
+void TravelPopup::BounceDescriptionText() {
+    engine::Text* text = _descriptionText.Get();
+    if (!text)
+        return;
+    _bounceDescriptionTween.Kill();
+    _bounceDescriptionTween =
+        engine::Tweens::Scale(text->GetTransform(), engine::Vector3{1.15f, 1.15f, 1.15f}, 0.5f)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void TravelPopup::Travel() {
+    if (!IsOpen())
+        return;
+    if (Level* level = _level.Get())
+        level->GoToNextLevel();
+    CloseInstantly();
+}
+
+void TravelPopup::OnDestroy() {
+    _subscriptions.Clear();
+    Unlisten(_travelButton, _clickToken);
+    _bounceDescriptionTween.Kill();
+}
+
+// ---- the factory's operations -----------------------------------------------------------------
+
+game::GlobalUpgradePopup& PopupFactory::CreateGlobalUpgradePopup() {
+    auto& popup = CreatePopup<game::GlobalUpgradePopup>(GlobalUpgradePopupPath);
+    GlobalUpgradePopup = &popup;
+    popup.Construct(_globalUpgradeService, this);
+    return popup;
+}
+
+GlobalUpgradeItem& PopupFactory::CreateGlobalUpgradeItem(GlobalUpgrade* upgrade,
+                                                         engine::Transform& parent) {
+    auto& item = CreateItem<GlobalUpgradeItem>(GlobalUpgradeItemPath, parent);
+    item.Construct(upgrade, _progressService, _globalUpgradeService);
+    return item;
+}
+
+CriminalsPopup& PopupFactory::CreateCriminalsPopup() {
+    auto& popup = CreatePopup<CriminalsPopup>(CriminalsPopupPath);
+    popup.Construct(_progressService, this, _level, _resourcesCanvasService);
+    return popup;
+}
+
+CriminalItem& PopupFactory::CreateCriminalItem(CriminalData* criminalData,
+                                               MoneyEarnAnimation* moneyEarnAnimation,
+                                               engine::Transform& parent) {
+    auto& item = CreateItem<CriminalItem>(CriminalItemPath, parent);
+    item.Construct(criminalData, _progressService, moneyEarnAnimation, _audioPlayer);
+    return item;
+}
+
+game::TravelPopup& PopupFactory::CreateTravelPopup() {
+    auto& popup = CreatePopup<game::TravelPopup>(TravelPopupPath);
+    TravelPopup = &popup;
+    popup.Construct(_level, _progressService);
+    return popup;
+}
+
+game::ExtraMissionPopup& PopupFactory::CreateExtraMissionPopup(
+    const std::shared_ptr<ExtraMission>& mission) {
+    auto& popup = CreatePopup<game::ExtraMissionPopup>(ExtraMissionPopupPath);
+    ExtraMissionPopup = &popup;
+    popup.Construct(mission, _gameFactory, _progressService, _level);
+    return popup;
+}
+
+game::ProfilePopup& PopupFactory::CreateProfilePopup() {
+    auto& popup = CreatePopup<game::ProfilePopup>(ProfilePopupPath);
+    ProfilePopup = &popup;
+    popup.Construct(_progressService, _staticDataProvider, _resourcesCanvasService);
+    return popup;
+}
+
+}  // namespace game

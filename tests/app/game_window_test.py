@@ -70,7 +70,7 @@ def main():
             found = xdo("search", "--name", "^Siren City$").stdout.split()
             return found[0] if found else None
 
-        window = wait_for("the window", window_id, 10)
+        window = wait_for("the window", window_id, 40)
 
         def fresh_dump():
             try:

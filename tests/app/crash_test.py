@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Progress survives kill -9. A save with the first station open plays headless at full speed
-(its cars earn with every mission, each earning written at once) and is killed at a random
-moment, again and again. After every kill the save must open (no moved-aside file, SQLite's own
-check clean), keep what it held (the station, the district), and the money must never go back
+"""Progress survives kill -9. A save with the first station open is played headless at full
+speed by the autoplay bot (its cars earn with every mission, it buys upgrades and districts,
+each change written at once) and is killed at a random moment, again and again. After every
+kill the save must open (no moved-aside file, SQLite's own check clean), keep what it held, and
+what the player has bought (station levels, districts, global upgrades) must never go back
 below what an earlier run had already saved: a restart shows at most the change that was being
 written when the kill came, never an older state.
 
@@ -52,6 +53,16 @@ def money(text):
     return float(text)
 
 
+def bought(values):
+    """Everything the player has bought so far: upgrades, districts, global upgrades."""
+    total = 0
+    for key, value in values.items():
+        if key.startswith("1PoliceStationLevel_") or key.startswith("1DistrictUnlocked_") or \
+                (key.startswith("1GlobalUpgrade") and isinstance(value, int)):
+            total += int(value)
+    return total
+
+
 def main():
     game = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
@@ -60,12 +71,12 @@ def main():
     try:
         save = os.path.join(work, "progress.db")
         seed(save)
-        best = 40.0
+        best = bought(read(save)[1])
         rises = 0
         for run in range(runs):
             log = open(os.path.join(work, f"run{run}.log"), "w+")
             player = subprocess.Popen([game, "--headless", "--save", save, "--seed", str(run + 1),
-                                       "--frames", "10000000"],
+                                       "--frames", "10000000", "--autoplay"],
                                       stdout=log, stderr=subprocess.STDOUT)
             time.sleep(rng.uniform(0.25, 0.9))
             if player.poll() is not None:
@@ -86,19 +97,22 @@ def main():
             if values.get("1DistrictUnlocked_0") != 1 or int(values.get(
                     "1PoliceStationLevel_Classic", 0)) < 3:
                 fail(f"after run {run} the save lost the open station: {values}")
-            now = money(values["Money"])
+            cash = money(values["Money"])
+            if not cash >= 0:
+                fail(f"after run {run} the saved money is {values['Money']}")
+            now = bought(values)
             if now < best:
-                fail(f"after run {run} the money went back from {best} to {now}")
+                fail(f"after run {run} the purchases went back from {best} to {now}: {values}")
             rises += now > best
             best = now
         if rises == 0:
-            fail(f"the money never rose in {runs} runs: nothing was being written when killed")
+            fail(f"nothing was bought in {runs} runs: nothing was being written when killed")
         # The last save still starts the game.
         done = subprocess.run([game, "--headless", "--save", save, "--frames", "200"],
                               capture_output=True, text=True, timeout=60)
         if done.returncode != 0 or "could not be read" in done.stdout:
             fail(f"the save does not start the game after {runs} kills:\n{done.stdout}{done.stderr}")
-        print(f"ok: {runs} kills, money rose in {rises} of them to {best:g}, the save always opened")
+        print(f"ok: {runs} kills, purchases rose in {rises} of them to {best}, the save always opened")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -23,6 +23,9 @@ ROAD = 2.2            # road width
 CAMERA_HEIGHT = 30.0
 CAMERA_PITCH = 54.0
 CAMERA_BACK = CAMERA_HEIGHT / math.tan(math.radians(CAMERA_PITCH))
+# A tapped station or house is brought below the screen's middle: its world popup opens above
+# it and must stay clear of the HUD's top rows.
+TARGET_LEAD = 5.0
 
 # Palettes: the same kit, two moods. Colours are the art direction's starting points.
 PALETTES = {
@@ -548,7 +551,7 @@ def level_scene(city, index):
     ], children=built + boosters + [obj("SeaFront", children=south)] + [
         kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
         kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 6), (50, 1, length + 12)),
-        hint_arrow(kit, "StationHint", "stationHint", (3.9, 6.0, first_station_z)),
+        hint_arrow(kit, "StationHint", "stationHint", (3.9, 5.2, first_station_z)),
         # Below the next district's price tag, pointing up at it: above it the arrow would leave
         # the screen while the camera still looks at the first district.
         hint_arrow(kit, "DistrictHint", "districtHint", (0, 1.2, DISTRICT_DEPTH + 13 - 6.5), up=True),
@@ -561,7 +564,7 @@ def level_scene(city, index):
                                        "FarClipPlane": 200}},
         {"class": "CameraController", "id": "cameraController", "fields": {
             "_mouseSensitivity": 0.05, "_inertia": 0.9,
-            "_moveToTargetOffset": [0, 0, r(-CAMERA_BACK)], "_cameraBounds": ref("bounds")}}])
+            "_moveToTargetOffset": [0, 0, r(TARGET_LEAD - CAMERA_BACK)], "_cameraBounds": ref("bounds")}}])
     bounds = obj("CameraBounds", (0, CAMERA_HEIGHT, (bounds_z0 + bounds_z1) / 2), id="bounds",
                  layer=2, components=[{"class": "BoxCollider", "fields": {
                      "IsTrigger": True, "Size": [16, 10, r(bounds_z1 - bounds_z0)]}}])

@@ -23,6 +23,9 @@ ROAD = 2.2            # road width
 CAMERA_HEIGHT = 30.0
 CAMERA_PITCH = 54.0
 CAMERA_BACK = CAMERA_HEIGHT / math.tan(math.radians(CAMERA_PITCH))
+# A tapped station or house is brought below the screen's middle: its world popup opens above
+# it and must stay clear of the HUD's top rows.
+TARGET_LEAD = 5.0
 
 # Palettes: the same kit, two moods. Colours are the art direction's starting points.
 PALETTES = {
@@ -184,8 +187,8 @@ def station(kit, d, index, x, z):
     return obj("PoliceStation", (x, 0, z), id=sid, layer=0, components=[
         {"class": "PoliceStation", "fields": {
             "PoliceStationType": d["type"],
-            "PoliceStationIcon": "Sprites/UI/StationIcon",
-            "PoliceCarIcon": "Sprites/UI/CarIcon",
+            "PoliceStationIcon": f"Sprites/Stations/{d['type']}",
+            "PoliceCarIcon": f"Sprites/Cars/{d['type']}",
             "_baseIncome": d["baseIncome"], "_baseCost": d["baseCost"],
             "_initialWaypoint": ref(f"w{index}_station"),
             "_upgradePs": ref(f"upgradePs{index}"), "_unlockPs": ref(f"unlockPs{index}"),
@@ -496,28 +499,6 @@ def canvas(sort):
                                           "MatchWidthOrHeight": 0.5}}
 
 
-def hud():
-    """The level's HUD root: the resource icons the flying money aims at, and the sound switch."""
-    mute = ui("SoundButton", rect((1, 1), pivot=(1, 1), position=(-40, -110), size=(130, 130)),
-              image("#FFFFFFFF", "Sprites/UI/RoundButton"),
-              {"class": "Button", "id": "muteButton", "fields": {}},
-              {"class": "MuteButton", "fields": {"_button": ref("muteButton"), "_icon": ref("muteIcon"),
-                                                 "SoundOnSprite": "Sprites/UI/SoundOn",
-                                                 "SoundOffSprite": "Sprites/UI/SoundOff"}},
-              children=[ui("Icon", rect((0.5, 0.5), size=(80, 80)),
-                           dict(image("#FFFFFFFF", "Sprites/UI/SoundOn", raycast=False), id="muteIcon"))])
-    money = ui("MoneyIcon", rect((0, 1), pivot=(0, 1), position=(40, -110), size=(100, 100)),
-               image("#FFFFFFFF", "Sprites/Icons/Money", raycast=False), id="moneyIcon")
-    gems = ui("GemsIcon", rect((0, 1), pivot=(0, 1), position=(400, -110), size=(100, 100)),
-              image("#FFFFFFFF", "Sprites/Icons/Gems", raycast=False), id="gemsIcon")
-    return obj("HUD", id="hudCanvas", components=[
-        canvas(10), rect((0, 0), (1, 1), size=(0, 0)),
-        {"class": "HUDService", "id": "hudService"},
-        {"class": "ResourcesCanvasService", "id": "resources",
-         "fields": {"MoneyIcon": ref("moneyIcon"), "GemsIcon": ref("gemsIcon")}},
-    ], children=[money, gems, mute])
-
-
 # ---------------------------------------------------------------- scenes
 
 def level_scene(city, index):
@@ -570,7 +551,7 @@ def level_scene(city, index):
     ], children=built + boosters + [obj("SeaFront", children=south)] + [
         kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
         kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 6), (50, 1, length + 12)),
-        hint_arrow(kit, "StationHint", "stationHint", (3.9, 6.0, first_station_z)),
+        hint_arrow(kit, "StationHint", "stationHint", (3.9, 5.2, first_station_z)),
         # Below the next district's price tag, pointing up at it: above it the arrow would leave
         # the screen while the camera still looks at the first district.
         hint_arrow(kit, "DistrictHint", "districtHint", (0, 1.2, DISTRICT_DEPTH + 13 - 6.5), up=True),
@@ -583,12 +564,12 @@ def level_scene(city, index):
                                        "FarClipPlane": 200}},
         {"class": "CameraController", "id": "cameraController", "fields": {
             "_mouseSensitivity": 0.05, "_inertia": 0.9,
-            "_moveToTargetOffset": [0, 0, r(-CAMERA_BACK)], "_cameraBounds": ref("bounds")}}])
+            "_moveToTargetOffset": [0, 0, r(TARGET_LEAD - CAMERA_BACK)], "_cameraBounds": ref("bounds")}}])
     bounds = obj("CameraBounds", (0, CAMERA_HEIGHT, (bounds_z0 + bounds_z1) / 2), id="bounds",
                  layer=2, components=[{"class": "BoxCollider", "fields": {
                      "IsTrigger": True, "Size": [16, 10, r(bounds_z1 - bounds_z0)]}}])
     touch = obj("TouchInput", components=[{"class": "TouchInputService", "id": "touch",
-                                           "fields": {"_canvas": ref("hudCanvas"), "_raycastMask": 1}}])
+                                           "fields": {"_canvas": ref("hud"), "_raycastMask": 1}}])
     sound = obj("Sound", children=[
         obj("Music", components=[{"class": "AudioSource", "fields": {
             "Clip": city["music"], "Volume": 0.28, "Loop": True, "PlayOnAwake": True}}]),
@@ -606,16 +587,21 @@ def level_scene(city, index):
         ("RegisterObjectPoolService", "BI_RegisterObjectPoolService", {}),
         ("RegisterSceneServices", "BI_RegisterSceneServices", {
             "_level": ref("level"), "_touchInputService": ref("touch"),
-            "_cameraController": ref("cameraController"), "_hudService": ref("hudService"),
-            "_resourcesCanvasService": ref("resources"),
+            "_cameraController": ref("cameraController"), "_hudService": ref("hud"),
+            "_resourcesCanvasService": ref("resourcesBar"),
             "_moneyEarnAnimationPrefab": "Prefabs/MoneyEarnAnimation/MoneyEarnAnimation",
             "_gemsEarnAnimationPrefab": "Prefabs/MoneyEarnAnimation/GemsEarnAnimation"}),
-        ("InjectDependencies", "BI_InjectDependencies", {"Injectors": [ref("injector")]}),
+        ("InjectDependencies", "BI_InjectDependencies", {
+            "Injectors": [ref("injector"), ref("hud"), ref("resourcesBar")]}),
         ("InitializeLevel", "BI_InitializeLevel", {"_level": ref("level"),
                                                    "EnterInOpenPoliceStationState": True}),
     ]
     boot = boot_object(steps)
-    return {"objects": [camera, bounds, touch, hud(), level, sound, inject, boot]}
+    # The HUD and the resource bar are copies of their templates; each root carries the
+    # HUDService / ResourcesCanvasService and an injector for its own counters and buttons.
+    hud = {"template": "Prefabs/UI/HUD", "id": "hud"}
+    bar = {"template": "Prefabs/UI/ResourcesCanvas", "id": "resourcesBar"}
+    return {"objects": [camera, bounds, touch, hud, bar, level, sound, inject, boot]}
 
 
 def boot_object(steps):
@@ -708,23 +694,26 @@ def city_picture(name, sky_top, sky_bottom, sun, sea, walls, roofs, evening):
     sprite(f"Cities/{name}", w, h, b)
 
 
-def ui_sprites():
-    sprite("UI/RoundButton", 130, 130,
-           '<circle cx="65" cy="70" r="58" fill="#1F2329" fill-opacity="0.35"/>\n'
-           '<circle cx="65" cy="63" r="58" fill="#2F5FD0" stroke="#1F2329" stroke-width="5"/>\n')
-    speaker = ('<polygon points="14,34 30,34 50,16 50,84 30,66 14,66" fill="#FFFFFF" stroke="#1F2329" '
-               'stroke-width="4" stroke-linejoin="round"/>\n')
-    sprite("UI/SoundOn", 100, 100, speaker +
-           '<path d="M60 36 Q70 50 60 64" stroke="#FFFFFF" stroke-width="7" fill="none" stroke-linecap="round"/>\n'
-           '<path d="M70 26 Q86 50 70 74" stroke="#FFFFFF" stroke-width="7" fill="none" stroke-linecap="round"/>\n')
-    sprite("UI/SoundOff", 100, 100, speaker +
-           '<path d="M60 36 L84 64 M84 36 L60 64" stroke="#FF3B30" stroke-width="9" stroke-linecap="round"/>\n')
-
-
 # ---------------------------------------------------------------- assets
 
+# The shipped icon of each upgrade and booster kind (Sprites/Upgrades/).
+UPGRADE_ICONS = {
+    "CarsSpeedUpgrade": "CarsSpeed", "GemsChanceUpgrade": "GemsChance",
+    "GlobalIncomeMultiplierUpgrade": "GlobalIncome", "MissionExecutionUpgrade": "MissionExecution",
+    "PoliceStationIncomeMultiplierUpgrade": "StationIncome", "SuccessChanceUpgrade": "SuccessChance",
+    "TipsChanceUpgrade": "TipsChance", "UnlockBoosterHouseUpgrade": "BoosterHouse",
+    "IncomeBooster": "GlobalIncome", "CarsSpeedBooster": "CarsSpeed",
+    "SuccessChanceBooster": "SuccessChance", "AutoCollectTipsBooster": "TipsChance",
+}
+
+
+def icon_of(cls):
+    return f"Sprites/Upgrades/{UPGRADE_ICONS[cls]}"
+
+
 def upgrade_asset(u):
-    fields = {"Cost": u["cost"], "Name": u["name"], "Description": u["description"]}
+    fields = {"Cost": u["cost"], "Name": u["name"], "Description": u["description"],
+              "Icon": icon_of(u["class"])}
     if "station" in u:
         fields["_policeStationType"] = u["station"]
     if "value" in u:
@@ -774,6 +763,7 @@ def main():
     write("Resources/Materials/City/Pavement.json", {"class": "Material", "fields": {"Color": "#CFD3D8"}})
     for name, b in layout["boosters"].items():
         fields = {k: v for k, v in b.items() if k != "class"}
+        fields.setdefault("Icon", icon_of(b["class"]))
         write(f"Resources/ScriptableObjects/Boosters/{name}.json", {"class": b["class"], "fields": fields})
     kit = Kit("City")
     for kind in CAR_SHAPES:
@@ -787,7 +777,6 @@ def main():
                  PALETTES["sunny"]["Walls"], PALETTES["sunny"]["Roofs"], evening=False)
     city_picture("Bayport", "#3B3F7A", "#F29A76", "#FFB36B", "#2F7FC1",
                  PALETTES["coastal"]["Walls"], PALETTES["coastal"]["Roofs"], evening=True)
-    ui_sprites()
 
 
 if __name__ == "__main__":

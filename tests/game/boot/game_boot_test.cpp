@@ -16,6 +16,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "framework/boot/bootstrap_game.h"
 #include "framework/container/dependency_container.h"
 #include "framework/services/total_playtime_counter.h"
@@ -220,6 +221,37 @@ TEST(GameBoot, DeveloperShortcutsSaturateAndSkipLockedStations) {
         EXPECT_EQ(progress.Money(), BigAmount());
     }
     BI_RegisterSceneServices::DeveloperShortcuts = false;
+}
+
+// The level's HUD and resource bar are the shipped templates' copies: one of each, the ones the
+// game registered, their counters injected (they follow the store), the flying money aimed at
+// the bar's icons.
+TEST(GameBoot, TheLevelCarriesTheShippedHudWiredToTheGame) {
+    siren::testing::TempFolder folder{"siren-game-hud"};
+    GameRun run(folder.Path() / "save.db");
+    run.Advance(3.0);
+    ASSERT_EQ(run.SceneName(), "Level1");
+    const auto huds = run.All<HUDService>();
+    const auto bars = run.All<ResourcesCanvasService>();
+    ASSERT_EQ(huds.size(), 1u);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(run.Single<HUDService>(), huds.front());
+    EXPECT_EQ(run.Single<ResourcesCanvasService>(), bars.front());
+    EXPECT_NE(bars.front()->MoneyIcon.Get(), nullptr);
+    EXPECT_NE(bars.front()->GemsIcon.Get(), nullptr);
+    EXPECT_EQ(run.All<MuteButton>().size(), 1u);
+
+    run.Single<ProgressService>()->SetGems(7);
+    run.Single<ProgressService>()->SetEvidence(12);
+    run.Advance(0.05);
+    engine::GameObject& bar = bars.front()->GetGameObject();
+    for (const auto& [pill, shown] : {std::pair{"Gems", "7"}, std::pair{"Evidence", "12"}}) {
+        engine::GameObject* pillObject = bar.FindChild(pill);
+        ASSERT_NE(pillObject, nullptr) << pill;
+        engine::GameObject* value = pillObject->FindChild("Value");
+        ASSERT_NE(value, nullptr) << pill;
+        EXPECT_EQ(value->GetComponent<engine::Text>()->GetText(), shown) << pill;
+    }
 }
 
 // The sound switch mutes every source, music and ambience included, and the next start on the

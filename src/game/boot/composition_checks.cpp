@@ -10,21 +10,12 @@
 #include "game/city/level.h"
 #include "game/city/mission_point.h"
 #include "game/city/police_station.h"
+#include "game/city/city_checks.h"
 #include "game/city/waypoint.h"
 
 namespace game {
 namespace {
 
-std::string PathOf(const engine::GameObject& object) {
-    std::string path = object.Name();
-    for (const engine::GameObject* o = object.Parent(); o; o = o->Parent())
-        path = o->Name() + "/" + path;
-    return path;
-}
-
-std::string Where(const engine::Component& component, const char* className) {
-    return "object '" + PathOf(component.GetGameObject()) + "', component " + className;
-}
 
 // Every waypoint a car can reach from `start` along the links.
 std::set<const Waypoint*> Reachable(const Waypoint& start) {

@@ -7,7 +7,6 @@
 #include "game/data/static_data_provider.h"
 
 namespace game {
-namespace {
 
 std::string PathOf(const engine::GameObject& object) {
     std::string path = object.Name();
@@ -19,6 +18,9 @@ std::string PathOf(const engine::GameObject& object) {
 std::string Where(const engine::Component& component, const char* className) {
     return "object '" + PathOf(component.GetGameObject()) + "', component " + className;
 }
+
+namespace {
+
 
 }  // namespace
 

@@ -4,12 +4,18 @@
 #include <vector>
 
 namespace engine {
+class Component;
 class GameObject;
 }
 
 namespace game {
 
 class StaticDataProvider;
+
+// How the content checks name a place: "A/B/C" for an object, and "object 'A/B', component X"
+// for a component of it.
+std::string PathOf(const engine::GameObject& object);
+std::string Where(const engine::Component& component, const char* className);
 
 // Faults of a built city that no single field shows: a level without districts, a district
 // without a station or mission points, and a station whose cost or income at its last level

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/city/level.h"
 #include "game/data/criminal_data.h"
 #include "game/data/progress_service.h"
@@ -16,16 +17,9 @@ namespace game {
 
 namespace {
 
-engine::EventToken Listen(const engine::Ref<engine::Button>& button, std::function<void()> fn) {
-    engine::Button* b = button.Get();
-    return b ? b->OnClick.Add(std::move(fn)) : 0;
-}
+using hud::Listen;
+using hud::Unlisten;
 
-void Unlisten(const engine::Ref<engine::Button>& button, engine::EventToken& token) {
-    if (engine::Button* b = button.Get(); b && token)
-        b->OnClick.Remove(token);
-    token = 0;
-}
 
 void SetInteractable(const engine::Ref<engine::Button>& button, bool interactable) {
     if (engine::Button* b = button.Get())

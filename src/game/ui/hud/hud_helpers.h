@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,25 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/data/game_constants.h"
 #include "game/numbers/big_amount.h"
 #include "game/numbers/big_amount_abbreviation.h"
 
 namespace game::hud {
+
+// A click listener on a button that may be missing; the token removes it again.
+inline engine::EventToken Listen(const engine::Ref<engine::Button>& button, std::function<void()> fn) {
+    engine::Button* b = button.Get();
+    return b ? b->OnClick.Add(std::move(fn)) : 0;
+}
+
+inline void Unlisten(const engine::Ref<engine::Button>& button, engine::EventToken& token) {
+    if (engine::Button* b = button.Get(); b && token)
+        b->OnClick.Remove(token);
+    token = 0;
+}
 
 inline std::string Display(const BigAmount& amount) {
     return BigAmountAbbreviation::GetRepresentation(amount);

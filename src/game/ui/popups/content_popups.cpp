@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/ui/hud/hud_helpers.h"
 #include "game/city/game_factory.h"
 #include "game/city/level.h"
 #include "game/city/mission.h"
@@ -21,6 +22,9 @@ namespace game {
 
 namespace {
 
+using hud::Listen;
+using hud::Unlisten;
+
 constexpr engine::Color kArrestedPhotoTint{0.35f, 0.35f, 0.35f, 1};
 
 void SetInteractable(const engine::Ref<engine::Button>& button, bool interactable) {
@@ -28,16 +32,6 @@ void SetInteractable(const engine::Ref<engine::Button>& button, bool interactabl
         b->Interactable = interactable;
 }
 
-engine::EventToken Listen(const engine::Ref<engine::Button>& button, std::function<void()> fn) {
-    engine::Button* b = button.Get();
-    return b ? b->OnClick.Add(std::move(fn)) : 0;
-}
-
-void Unlisten(const engine::Ref<engine::Button>& button, engine::EventToken& token) {
-    if (engine::Button* b = button.Get(); b && token)
-        b->OnClick.Remove(token);
-    token = 0;
-}
 
 void SetSprite(const engine::Ref<engine::Image>& image, engine::Sprite* sprite) {
     if (engine::Image* i = image.Get())

@@ -52,11 +52,32 @@ std::optional<std::string> FirstScene(const std::vector<std::string>& scenes) {
     return std::nullopt;
 }
 
-// SIGUSR1 asks a running game for a fresh UI dump, written at the end of the next frame.
+// SIGUSR1 asks a running game for a fresh UI dump, SIGUSR2 for a numbered screenshot; both
+// are written at the end of the next frame.
 volatile std::sig_atomic_t g_dumpRequested = 0;
+volatile std::sig_atomic_t g_screenshotRequested = 0;
 
 extern "C" void OnDumpRequest(int) {
     g_dumpRequested = 1;
+}
+
+extern "C" void OnScreenshotRequest(int) {
+    g_screenshotRequested = 1;
+}
+
+// A picture taken on request while the game runs: FILE's name with the frame number added
+// ("shot.png" -> "shot-1234.png"), so the screenshot asked for at the end still comes.
+void TakeNumberedScreenshot(engine::FramePresenter& presenter, const std::filesystem::path& file,
+                            std::optional<std::int64_t> frame) {
+    const bool endStillDue = presenter.ScreenshotPending();
+    std::filesystem::path numbered = file;
+    numbered.replace_filename(file.stem().string() + "-" +
+                              std::to_string(engine::Time::FrameCount()) +
+                              file.extension().string());
+    presenter.RequestScreenshot(numbered, std::nullopt);
+    presenter.SaveNow();
+    if (endStillDue)
+        presenter.RequestScreenshot(file, frame);
 }
 
 // The window, or headless: as asked, or a window when a display is there. Null with the
@@ -257,6 +278,7 @@ int main(int argc, char** argv) {
     const auto mainBegan = std::chrono::system_clock::now();
     // Before anything slow: a tool may ask for a dump as soon as the window shows.
     std::signal(SIGUSR1, OnDumpRequest);
+    std::signal(SIGUSR2, OnScreenshotRequest);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCommandLine parsed = app::ParseCommandLine(args);
     if (!parsed.options) {
@@ -359,11 +381,16 @@ int main(int argc, char** argv) {
             app::WriteUiDump(Dump(*backend), *options.uiDump);
             dumped = true;
         };
-        if (options.uiDump) {
+        if (options.uiDump || options.screenshot) {
             engine.AddStageHook(engine::FrameStage::Render, [&] {
-                const bool due = options.screenshotFrame && !dumped &&
+                const bool due = options.uiDump && options.screenshotFrame && !dumped &&
                                  engine::Time::FrameCount() >= *options.screenshotFrame;
-                if (due || g_dumpRequested) {
+                if (g_screenshotRequested && options.screenshot) {
+                    g_screenshotRequested = 0;
+                    TakeNumberedScreenshot(presenter, *options.screenshot,
+                                           options.screenshotFrame);
+                }
+                if (options.uiDump && (due || g_dumpRequested)) {
                     g_dumpRequested = 0;
                     writeDump();
                 }

@@ -9,6 +9,7 @@ Skips (exit code 77) only when Xvfb or xdotool cannot be found. With a folder, t
 screenshots are kept there (for the README's pictures).
 """
 
+import glob
 import json
 import os
 import shutil
@@ -148,6 +149,14 @@ def main():
             return d and any(e["name"] == "Level" and e["text"] == "LVL 1" for e in d["elements"])
 
         wait_for("the popup to show one upgrade bought", bought, 3)
+        # A picture asked for while the game runs comes beside the one of the end.
+        player.send_signal(signal.SIGUSR2)
+        stem, ext = os.path.splitext(shot)
+        taken = wait_for("the screenshot asked for with SIGUSR2",
+                         lambda: glob.glob(f"{stem}-*{ext}"), 5)
+        time.sleep(0.3)
+        if colours_of(taken[0]) < 40:
+            fail(f"the screenshot asked for with SIGUSR2 is close to blank: {taken[0]}")
         # The store keeps its file to itself while the game runs: read it once the game is gone.
         time.sleep(0.5)
         xdo("windowfocus", "--sync", window)

@@ -119,6 +119,12 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
     // Rasterising an SVG is slow (a large one takes several milliseconds): a frame that
     // brings many new ones (the first, a loading screen) spreads them over a few threads.
     const std::size_t threads = std::min<std::size_t>(wanted.size(), _rasterThreads);
+    if (threads <= 1) {
+        // One at a time, each made a texture at once: the rasterised copies never pile up.
+        for (Wanted& w : wanted)
+            AddSprite(w.key, w.file, RasteriseSvg(w.file, w.width, w.height));
+        return;
+    }
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
     for (std::size_t t = 1; t < threads; ++t) {
@@ -303,6 +309,42 @@ bool DrawListExecutor::DrawRectangles(SDL_Texture* texture, const DrawVertex* ve
     return true;
 }
 
+void DrawListExecutor::DrawTriangles(SDL_Texture* texture, const DrawVertex* vertices,
+                                     std::uint32_t count) {
+    const auto draw = [&](std::uint32_t first, std::uint32_t end, bool opaque) {
+        if (first == end)
+            return;
+        if (opaque)
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(_renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices + first),
+                           static_cast<int>(end - first), nullptr, 0);
+        if (opaque)
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    };
+    if (texture || count % 3 != 0) {
+        draw(0, count, false);
+        return;
+    }
+    // Opaque plain triangles (the 3D pass) are drawn without blending: the software renderer
+    // blends a triangle through a scratch surface the size of its bounds, which costs far more
+    // than the triangle itself, in time and (for a ground plane reaching past the screen) in
+    // memory. A list mixing both is drawn in runs, in its order.
+    std::uint32_t runStart = 0;
+    bool runOpaque = true;
+    for (std::uint32_t i = 0; i < count; i += 3) {
+        const bool opaque =
+            vertices[i].a == 255 && vertices[i + 1].a == 255 && vertices[i + 2].a == 255;
+        if (i == 0) {
+            runOpaque = opaque;
+        } else if (opaque != runOpaque) {
+            draw(runStart, i, runOpaque);
+            runStart = i;
+            runOpaque = opaque;
+        }
+    }
+    draw(runStart, count, runOpaque);
+}
+
 void DrawListExecutor::Execute(const DrawList& list) {
     Prepare(list);
     SDL_SetRenderDrawColor(_renderer, list.clearR, list.clearG, list.clearB, 255);
@@ -332,18 +374,7 @@ void DrawListExecutor::Execute(const DrawList& list) {
         }
         if (DrawRectangles(texture, vertices, command.vertexCount))
             continue;
-        // Opaque plain triangles (the 3D pass) are drawn without blending: the software
-        // renderer blends a triangle through a scratch surface of its size, which costs far
-        // more than the triangle itself.
-        bool opaque = !texture;
-        for (std::uint32_t i = 0; opaque && i < command.vertexCount; ++i)
-            opaque = vertices[i].a == 255;
-        if (opaque)
-            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(_renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices),
-                           static_cast<int>(command.vertexCount), nullptr, 0);
-        if (opaque)
-            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        DrawTriangles(texture, vertices, command.vertexCount);
     }
     if (clipped)
         SDL_RenderSetClipRect(_renderer, nullptr);

@@ -214,17 +214,27 @@ def car_template(kit, name, kind, speed=None):
     w, h, l = body
     cw, ch, cl, cz = cabin
     lift = 0.15
+    # Seen from above a car is mostly roof: a white roof over dark windows reads as a police
+    # car, a dark cabin top as a van.
+    roofed = kind in ("Classic", "Jeep")
+    glass = ch * 0.8 if roofed else ch
     top = lift + h + ch
+    lamp = 0.3 if kind != "Motorcycle" else 0.14
     parts = [
         kit.block("Body", "Box", material, (0, lift + h / 2, 0), (w, h, l)),
         kit.block("Stripe", "Box", "CarBlue", (0, lift + h * 0.45, 0), (w + 0.02, h * 0.3, l * 0.6)),
         kit.block("Cabin", "Box", "CarGlass" if kind != "Swat" else "SwatBody",
-                  (0, lift + h + ch / 2, cz), (cw, ch, cl)),
-        kit.block("BarRed", "Box", "LampDark", (-0.15, top + 0.05, cz), (0.22, 0.1, 0.18)),
-        kit.block("BarBlue", "Box", "LampDarkBlue", (0.15, top + 0.05, cz), (0.22, 0.1, 0.18)),
-        kit.block("RedLit", "Box", "LightRed", (-0.15, top + 0.07, cz), (0.26, 0.14, 0.22),
+                  (0, lift + h + glass / 2, cz), (cw, glass, cl)),
+    ]
+    if roofed:
+        parts.append(kit.block("Roof", "Box", material, (0, lift + h + glass + (ch - glass) / 2, cz),
+                               (cw * 0.96, ch - glass, cl * 0.9)))
+    parts += [
+        kit.block("BarRed", "Box", "LampDark", (-lamp / 2, top + 0.05, cz), (lamp, 0.1, 0.2)),
+        kit.block("BarBlue", "Box", "LampDarkBlue", (lamp / 2, top + 0.05, cz), (lamp, 0.1, 0.2)),
+        kit.block("RedLit", "Box", "LightRed", (-lamp / 2, top + 0.07, cz), (lamp + 0.04, 0.14, 0.24),
                   id="redLit", active=False),
-        kit.block("BlueLit", "Box", "LightBlue", (0.15, top + 0.07, cz), (0.26, 0.14, 0.22),
+        kit.block("BlueLit", "Box", "LightBlue", (lamp / 2, top + 0.07, cz), (lamp + 0.04, 0.14, 0.24),
                   id="blueLit", active=False),
     ]
     if wheels == 2:
@@ -458,8 +468,9 @@ def booster_house(kit, index, booster, z):
 def hint_arrow(kit, name, aid, position, up=False):
     """A big orange arrow pointing at what to tap (down, or up from below), turned to face the
     camera."""
+    # Big enough to see at once, small enough to leave the car leaving the station in view.
     return obj(name, position, rotation=(90 - CAMERA_PITCH, 0, 180 if up else 0), id=aid,
-               active=False, children=[
+               scale=(0.7, 0.7, 0.7), active=False, children=[
         kit.block("Head", "Wedge", "Hint", (0, 0, 0), (0.5, 2.0, 2.6), (0, 90, 180)),
         kit.block("HeadEdge", "Wedge", "HintEdge", (0, -0.05, 0.2), (0.3, 2.2, 2.9), (0, 90, 180)),
         kit.block("Shaft", "Box", "Hint", (0, 1.9, 0), (1.0, 1.8, 0.5)),
@@ -535,6 +546,13 @@ def level_scene(city, index):
     south.append(kit.block("Promenade", "Box", "Pavement", (0, 0.03, -8.2), (46, 0.06, 1.6)))
     first_station_z = districts[0].z0 + 6.5
     length = count * DISTRICT_DEPTH
+    # North of the last district, where the camera's far edge looks past the streets: a park
+    # of trees down to the water, so the city ends in land rather than an empty blue.
+    north = [kit.block("Ground", "Plane", "Grass", (0, 0, length + 7), (46, 1, 14)),
+             kit.block("Promenade", "Box", "Pavement", (0, 0.03, length + 14.2), (46, 0.06, 1.6))]
+    for k, x in enumerate([-16.5, -13.2, -9.9, -6.6, -3.3, 0.0, 3.3, 6.6, 9.9, 13.2, 16.5]):
+        north.append(tree(kit, f"Tree{k}", x + (k % 2) * 0.8, length + 3.5 + (k % 3) * 0.9, k))
+        north.append(tree(kit, f"FarTree{k}", x + 1.6, length + 8.5 + (k * 7) % 3, k + 1))
     criminals_dir = os.path.join(RES, "ScriptableObjects", "CriminalsData", city["criminals"])
     criminals = sorted(f[:-5] for f in os.listdir(criminals_dir) if f.endswith(".json"))
     level = obj("City", components=[
@@ -548,16 +566,18 @@ def level_scene(city, index):
         {"class": "FirstStepsHint", "fields": {"_level": ref("level"),
                                                "_stationArrow": ref("stationHint"),
                                                "_districtArrow": ref("districtHint")}},
-    ], children=built + boosters + [obj("SeaFront", children=south)] + [
+    ], children=built + boosters + [obj("SeaFront", children=south), obj("NorthPark", children=north)] + [
         kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
         kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 6), (50, 1, length + 12)),
-        hint_arrow(kit, "StationHint", "stationHint", (3.9, 5.2, first_station_z)),
+        hint_arrow(kit, "StationHint", "stationHint", (3.9, 5.6, first_station_z)),
         # Below the next district's price tag, pointing up at it: above it the arrow would leave
         # the screen while the camera still looks at the first district.
         hint_arrow(kit, "DistrictHint", "districtHint", (0, 1.2, DISTRICT_DEPTH + 13 - 6.5), up=True),
     ])
-    start = (0, CAMERA_HEIGHT, first_station_z - CAMERA_BACK)
-    bounds_z0 = start[2] - 2
+    # Where the glide to the first station ends, so a restart opens on the same view as the
+    # first start once its station is open.
+    start = (3.9, CAMERA_HEIGHT, first_station_z + TARGET_LEAD - CAMERA_BACK)
+    bounds_z0 = first_station_z - CAMERA_BACK - 2
     bounds_z1 = (count - 1) * DISTRICT_DEPTH + 13 - CAMERA_BACK + 4
     camera = obj("Main Camera", start, rotation=(CAMERA_PITCH, 0, 0), components=[
         {"class": "Camera", "fields": {"IsMain": True, "FieldOfView": 38, "NearClipPlane": 0.5,

@@ -63,7 +63,10 @@ def main():
         hour = os.path.join(work, "hour.db")
         crash_test.seed(hour)
         began = time.monotonic()
-        out = subprocess.run([game, "--headless", "--save", hour, "--frames", "327600", "--stats"],
+        # The bot plays the hour, so the city grows as a player's would (an idle city barely
+        # changes in an hour).
+        out = subprocess.run([game, "--headless", "--save", hour, "--autoplay", "--seconds", "3600",
+                              "--stats"],
                              capture_output=True, text=True, check=True).stdout
         print(f"an hour of play headless: {stat(out, 'peak resident memory')}, "
               f"{time.monotonic() - began:.1f} s of wall time")

@@ -101,24 +101,61 @@ void AppendNumber(std::string& out, float value) {
     out += buffer;
 }
 
-void AppendRect(std::string& out, const engine::Rect& r) {
-    out += "{\"x\": ";
-    AppendNumber(out, r.x);
-    out += ", \"y\": ";
-    AppendNumber(out, r.y);
-    out += ", \"width\": ";
-    AppendNumber(out, r.width);
-    out += ", \"height\": ";
-    AppendNumber(out, r.height);
-    out += '}';
-}
-
 void AppendPoint(std::string& out, engine::Vector2 p) {
     out += '[';
     AppendNumber(out, p.x);
     out += ", ";
     AppendNumber(out, p.y);
     out += ']';
+}
+
+// One JSON object on one line, its fields in the order they are added.
+class ObjectWriter {
+public:
+    explicit ObjectWriter(std::string& out) : _out(out) {}
+    ~ObjectWriter() { _out += _first ? "{}" : "}"; }
+    ObjectWriter(const ObjectWriter&) = delete;
+    ObjectWriter& operator=(const ObjectWriter&) = delete;
+
+    // Starts the next field; its value is appended right after.
+    std::string& Key(std::string_view key) {
+        _out += _first ? "{\"" : ", \"";
+        _first = false;
+        _out += key;
+        _out += "\": ";
+        return _out;
+    }
+    void Text(std::string_view key, std::string_view text) { AppendEscaped(Key(key), text); }
+    void Number(std::string_view key, float value) { AppendNumber(Key(key), value); }
+    void Int(std::string_view key, long long value) { Key(key) += std::to_string(value); }
+    void Bool(std::string_view key, bool value) { Key(key) += value ? "true" : "false"; }
+    void Point(std::string_view key, engine::Vector2 p) { AppendPoint(Key(key), p); }
+    void Rect(std::string_view key, const engine::Rect& r) {
+        ObjectWriter rect(Key(key));
+        rect.Number("x", r.x);
+        rect.Number("y", r.y);
+        rect.Number("width", r.width);
+        rect.Number("height", r.height);
+    }
+
+private:
+    std::string& _out;
+    bool _first = true;
+};
+
+// `"key": [...]` as a top-level field, one item a line.
+template <typename T, typename WriteItem>
+void AppendList(std::string& out, std::string_view key, const std::vector<T>& items,
+                WriteItem writeItem) {
+    out += "  \"";
+    out += key;
+    out += "\": [";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        out += i ? ",\n    " : "\n    ";
+        ObjectWriter item(out);
+        writeItem(item, items[i]);
+    }
+    out += items.empty() ? "]" : "\n  ]";
 }
 
 }  // namespace
@@ -213,49 +250,36 @@ UiDump CollectUiDump(const ToWindow& toWindow, engine::Vector2 windowSize) {
 }
 
 std::string UiDumpJson(const UiDump& dump) {
-    std::string out = "{\n  \"frame\": " + std::to_string(dump.frame) +
-                      ",\n  \"screen\": {\"width\": " + std::to_string(dump.screenWidth) +
-                      ", \"height\": " + std::to_string(dump.screenHeight) +
-                      "},\n  \"window\": {\"width\": ";
-    AppendNumber(out, dump.windowSize.x);
-    out += ", \"height\": ";
-    AppendNumber(out, dump.windowSize.y);
-    out += "},\n  \"elements\": [";
-    for (std::size_t i = 0; i < dump.elements.size(); ++i) {
-        const UiDumpElement& e = dump.elements[i];
-        out += i ? ",\n    {" : "\n    {";
-        out += "\"name\": ";
-        AppendEscaped(out, e.name);
-        out += ", \"path\": ";
-        AppendEscaped(out, e.path);
-        out += ", \"kind\": ";
-        AppendEscaped(out, e.kind);
-        out += ", \"rect\": ";
-        AppendRect(out, e.rect);
-        out += ", \"windowRect\": ";
-        AppendRect(out, e.windowRect);
-        out += ", \"text\": ";
-        AppendEscaped(out, e.text);
-        out += ", \"interactable\": ";
-        out += e.interactable ? "true" : "false";
-        out += '}';
+    std::string out = "{\n  \"frame\": " + std::to_string(dump.frame) + ",\n  \"screen\": ";
+    {
+        ObjectWriter screen(out);
+        screen.Int("width", dump.screenWidth);
+        screen.Int("height", dump.screenHeight);
     }
-    out += dump.elements.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"tapTargets\": [";
-    for (std::size_t i = 0; i < dump.tapTargets.size(); ++i) {
-        const UiDumpTapTarget& t = dump.tapTargets[i];
-        out += i ? ",\n    {" : "\n    {";
-        out += "\"name\": ";
-        AppendEscaped(out, t.name);
-        out += ", \"path\": ";
-        AppendEscaped(out, t.path);
-        out += ", \"center\": ";
-        AppendPoint(out, t.center);
-        out += ", \"windowCenter\": ";
-        AppendPoint(out, t.windowCenter);
-        out += '}';
+    out += ",\n  \"window\": ";
+    {
+        ObjectWriter window(out);
+        window.Number("width", dump.windowSize.x);
+        window.Number("height", dump.windowSize.y);
     }
-    out += dump.tapTargets.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    out += ",\n";
+    AppendList(out, "elements", dump.elements, [](ObjectWriter& o, const UiDumpElement& e) {
+        o.Text("name", e.name);
+        o.Text("path", e.path);
+        o.Text("kind", e.kind);
+        o.Rect("rect", e.rect);
+        o.Rect("windowRect", e.windowRect);
+        o.Text("text", e.text);
+        o.Bool("interactable", e.interactable);
+    });
+    out += ",\n";
+    AppendList(out, "tapTargets", dump.tapTargets, [](ObjectWriter& o, const UiDumpTapTarget& t) {
+        o.Text("name", t.name);
+        o.Text("path", t.path);
+        o.Point("center", t.center);
+        o.Point("windowCenter", t.windowCenter);
+    });
+    out += "\n}\n";
     return out;
 }
 

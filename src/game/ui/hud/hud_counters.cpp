@@ -27,42 +27,39 @@ std::string PlayerExpText(const ProgressService& progress, const StaticDataProvi
     return std::to_string(progress.PlayerExp() - prev) + "/" + std::to_string(cur - prev);
 }
 
-void MoneyCounter::Construct(ProgressService* progressService) {
+void ResourceCounter::Construct(ProgressService* progressService) {
     _progressService = progressService;
-    _subscriptions.Clear();
-    _subscriptions.Add(progressService->OnMoneyChanged, [this] { Refresh(); });
-    Refresh();
+    Watch(Changed(*progressService));
 }
 
-void MoneyCounter::Refresh() { hud::SetText(_counterText, hud::Display(_progressService->Money())); }
+void ResourceCounter::Refresh() { hud::SetText(_counterText, Figure(*_progressService)); }
 
-void EvidenceCounter::Construct(ProgressService* progressService) {
-    _progressService = progressService;
-    _subscriptions.Clear();
-    _subscriptions.Add(progressService->OnEvidenceChanged, [this] { Refresh(); });
-    Refresh();
+engine::Event<>& MoneyCounter::Changed(ProgressService& progress) const {
+    return progress.OnMoneyChanged;
+}
+std::string MoneyCounter::Figure(const ProgressService& progress) const {
+    return hud::Display(progress.Money());
 }
 
-void EvidenceCounter::Refresh() {
-    hud::SetText(_counterText, std::to_string(_progressService->Evidence()));
+engine::Event<>& EvidenceCounter::Changed(ProgressService& progress) const {
+    return progress.OnEvidenceChanged;
+}
+std::string EvidenceCounter::Figure(const ProgressService& progress) const {
+    return std::to_string(progress.Evidence());
 }
 
-void GemsCounter::Construct(ProgressService* progressService) {
-    _progressService = progressService;
-    _subscriptions.Clear();
-    _subscriptions.Add(progressService->OnGemsChanged, [this] { Refresh(); });
-    Refresh();
+engine::Event<>& GemsCounter::Changed(ProgressService& progress) const {
+    return progress.OnGemsChanged;
 }
-
-void GemsCounter::Refresh() { hud::SetText(_counterText, std::to_string(_progressService->Gems())); }
+std::string GemsCounter::Figure(const ProgressService& progress) const {
+    return std::to_string(progress.Gems());
+}
 
 void PlayerExpCounter::Construct(ProgressService* progressService,
                                  StaticDataProvider* staticDataProvider) {
     _progressService = progressService;
     _staticDataProvider = staticDataProvider;
-    _subscriptions.Clear();
-    _subscriptions.Add(progressService->OnPlayerExpChanged, [this] { Refresh(); });
-    Refresh();
+    Watch(progressService->OnPlayerExpChanged);
 }
 
 void PlayerExpCounter::Refresh() {
@@ -75,9 +72,7 @@ void PlayerExpCounter::Refresh() {
 
 void PoliceStationsUpgradesCounter::Construct(Level* level) {
     _level = level;
-    _subscriptions.Clear();
-    _subscriptions.Add(level->OnLevelProgressChanged, [this] { Refresh(); });
-    Refresh();
+    Watch(level->OnLevelProgressChanged);
 }
 
 void PoliceStationsUpgradesCounter::Refresh() {
@@ -95,9 +90,7 @@ void PoliceStationsUpgradesCounter::Refresh() {
 }
 
 // The container finds each element's services through these.
-kelvo::MethodInfo MoneyCounter::ConstructMethodInfo() { return kelvo::MethodOf<&MoneyCounter::Construct>(); }
-kelvo::MethodInfo EvidenceCounter::ConstructMethodInfo() { return kelvo::MethodOf<&EvidenceCounter::Construct>(); }
-kelvo::MethodInfo GemsCounter::ConstructMethodInfo() { return kelvo::MethodOf<&GemsCounter::Construct>(); }
+kelvo::MethodInfo ResourceCounter::ConstructMethodInfo() { return kelvo::MethodOf<&ResourceCounter::Construct>(); }
 kelvo::MethodInfo PlayerExpCounter::ConstructMethodInfo() { return kelvo::MethodOf<&PlayerExpCounter::Construct>(); }
 kelvo::MethodInfo PoliceStationsUpgradesCounter::ConstructMethodInfo() { return kelvo::MethodOf<&PoliceStationsUpgradesCounter::Construct>(); }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/content/fields.h"
+#include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/slider.h"
@@ -24,64 +25,64 @@ std::string UpgradesCounterText(float levelProgress, int total);
 // The experience text inside the current player level, "{0}/{1}", or "MAX LEVEL".
 std::string PlayerExpText(const ProgressService& progress, const StaticDataProvider& staticData);
 
-// The money of the resource bar, as its short display text without an icon.
-class MoneyCounter : public engine::Component, public kelvo::IInjectable {
-public:
-    void Construct(ProgressService* progressService);
-    // Defined beside Construct, where the services it takes are complete types.
-    kelvo::MethodInfo ConstructMethodInfo() override;
-    void* InjectionTarget() override { return this; }
-    static void DeclareFields(auto& f) { f.Add("_counterText", &MoneyCounter::_counterText); }
+namespace hud {
 
+// A HUD element that shows what it watches: refreshed when constructed and again on every
+// change, and it lets go of the event when it goes.
+class Counter : public engine::Component, public kelvo::IInjectable {
 protected:
+    // Drops what an earlier Construct watched.
+    void Watch(engine::Event<>& changed) {
+        _subscriptions.Clear();
+        _subscriptions.Add(changed, [this] { Refresh(); });
+        Refresh();
+    }
     void OnDestroy() override { _subscriptions.Clear(); }
+    virtual void Refresh() = 0;
 
 private:
-    void Refresh();
-    engine::Ref<engine::Text> _counterText;
-    ProgressService* _progressService = nullptr;
-    hud::Subscriptions _subscriptions;
+    Subscriptions _subscriptions;
 };
 
-class EvidenceCounter : public engine::Component, public kelvo::IInjectable {
+}  // namespace hud
+
+// One figure of the resource bar, as its short display text without an icon.
+class ResourceCounter : public hud::Counter {
 public:
     void Construct(ProgressService* progressService);
     // Defined beside Construct, where the services it takes are complete types.
     kelvo::MethodInfo ConstructMethodInfo() override;
     void* InjectionTarget() override { return this; }
-    static void DeclareFields(auto& f) { f.Add("_counterText", &EvidenceCounter::_counterText); }
+    static void DeclareFields(auto& f) { f.Add("_counterText", &ResourceCounter::_counterText); }
 
 protected:
-    void OnDestroy() override { _subscriptions.Clear(); }
+    virtual engine::Event<>& Changed(ProgressService& progress) const = 0;
+    virtual std::string Figure(const ProgressService& progress) const = 0;
 
 private:
-    void Refresh();
+    void Refresh() override;
     engine::Ref<engine::Text> _counterText;
     ProgressService* _progressService = nullptr;
-    hud::Subscriptions _subscriptions;
 };
 
-class GemsCounter : public engine::Component, public kelvo::IInjectable {
-public:
-    void Construct(ProgressService* progressService);
-    // Defined beside Construct, where the services it takes are complete types.
-    kelvo::MethodInfo ConstructMethodInfo() override;
-    void* InjectionTarget() override { return this; }
-    static void DeclareFields(auto& f) { f.Add("_counterText", &GemsCounter::_counterText); }
+class MoneyCounter : public ResourceCounter {
+    engine::Event<>& Changed(ProgressService& progress) const override;
+    std::string Figure(const ProgressService& progress) const override;
+};
 
-protected:
-    void OnDestroy() override { _subscriptions.Clear(); }
+class EvidenceCounter : public ResourceCounter {
+    engine::Event<>& Changed(ProgressService& progress) const override;
+    std::string Figure(const ProgressService& progress) const override;
+};
 
-private:
-    void Refresh();
-    engine::Ref<engine::Text> _counterText;
-    ProgressService* _progressService = nullptr;
-    hud::Subscriptions _subscriptions;
+class GemsCounter : public ResourceCounter {
+    engine::Event<>& Changed(ProgressService& progress) const override;
+    std::string Figure(const ProgressService& progress) const override;
 };
 
 // The player level and the experience within it. Also placed in the profile popup, which
 // constructs it itself; either text may be left empty.
-class PlayerExpCounter : public engine::Component, public kelvo::IInjectable {
+class PlayerExpCounter : public hud::Counter {
 public:
     void Construct(ProgressService* progressService, StaticDataProvider* staticDataProvider);
     // Defined beside Construct, where the services it takes are complete types.
@@ -93,22 +94,18 @@ public:
             .Add("_expText", &PlayerExpCounter::_expText);
     }
 
-protected:
-    void OnDestroy() override { _subscriptions.Clear(); }
-
 private:
-    void Refresh();
+    void Refresh() override;
     engine::Ref<engine::Slider> _slider;
     engine::Ref<engine::Text> _levelText;
     engine::Ref<engine::Text> _expText;
     ProgressService* _progressService = nullptr;
     StaticDataProvider* _staticDataProvider = nullptr;
-    hud::Subscriptions _subscriptions;
 };
 
 // The city's progress: stations' levels reached of all there are. Placed in the travel popup,
 // which constructs it itself.
-class PoliceStationsUpgradesCounter : public engine::Component, public kelvo::IInjectable {
+class PoliceStationsUpgradesCounter : public hud::Counter {
 public:
     void Construct(Level* level);
     // Defined beside Construct, where the services it takes are complete types.
@@ -119,15 +116,11 @@ public:
             .Add("_upgradesCounterText", &PoliceStationsUpgradesCounter::_upgradesCounterText);
     }
 
-protected:
-    void OnDestroy() override { _subscriptions.Clear(); }
-
 private:
-    void Refresh();
+    void Refresh() override;
     engine::Ref<engine::Slider> _slider;
     engine::Ref<engine::Text> _upgradesCounterText;
     engine::Ref<Level> _level;
-    hud::Subscriptions _subscriptions;
 };
 
 }  // namespace game

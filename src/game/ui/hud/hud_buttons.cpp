@@ -17,16 +17,19 @@ namespace game {
 
 namespace {
 
-using hud::Listen;
-using hud::Unlisten;
-
-
 void SetInteractable(const engine::Ref<engine::Button>& button, bool interactable) {
     if (engine::Button* b = button.Get())
         b->Interactable = interactable;
 }
 
 }  // namespace
+
+// ---- OpenPopupButton --------------------------------------------------------------------------
+
+void OpenPopupButton::Clicked() {
+    Open(*_popupFactory);
+    OnClicked.Raise();
+}
 
 // ---- CarSpeedButton ---------------------------------------------------------------------------
 
@@ -35,11 +38,9 @@ void CarSpeedButton::Construct(ProgressService* progressService, Level* level,
     _progressService = progressService;
     _level = level;
     _audioPlayer = audioPlayer;
-    _subscriptions.Clear();
+    ListenAgain();
     _subscriptions.Add(progressService->OnGemsChanged, [this] { UpdateButton(); });
     _subscriptions.Add(progressService->OnPlayerExpChanged, [this] { UpdateButton(); });
-    Unlisten(_button, _clickToken);
-    _clickToken = Listen(_button, [this] { Clicked(); });
     UpdateButton();
 }
 
@@ -66,10 +67,7 @@ void CarSpeedButton::UpdateButton() {
 
 void CarSpeedButton::UpdateRedMarker() {
     const Level* level = _level.Get();
-    if ((level && level->FreeCarSpeedButton) || _progressService->Gems() >= GemCost())
-        hud::BounceMarker(_redMarker, _redMarkerBounceTween);
-    else
-        hud::ClearMarker(_redMarker, _redMarkerBounceTween);
+    ShowMarker((level && level->FreeCarSpeedButton) || _progressService->Gems() >= GemCost());
 }
 
 void CarSpeedButton::Clicked() {
@@ -107,12 +105,6 @@ void CarSpeedButton::Update() {
     hud::SetText(_timerText, CooldownText(_timer));
 }
 
-void CarSpeedButton::OnDestroy() {
-    _subscriptions.Clear();
-    Unlisten(_button, _clickToken);
-    _redMarkerBounceTween.Kill();
-}
-
 // ---- OpenCriminalsPopupButton -----------------------------------------------------------------
 
 void OpenCriminalsPopupButton::Construct(PopupFactory* popupFactory,
@@ -121,16 +113,13 @@ void OpenCriminalsPopupButton::Construct(PopupFactory* popupFactory,
     _popupFactory = popupFactory;
     _staticDataProvider = staticDataProvider;
     _progressService = progressService;
-    _subscriptions.Clear();
+    ListenAgain();
     _subscriptions.Add(progressService->OnEvidenceChanged, [this] { UpdateRedMarker(); });
-    Unlisten(_button, _clickToken);
-    _clickToken = Listen(_button, [this] { Clicked(); });
     UpdateRedMarker();
 }
 
-void OpenCriminalsPopupButton::Clicked() {
-    _popupFactory->CreateCriminalsPopup();
-    OnClicked.Raise();
+void OpenCriminalsPopupButton::Open(PopupFactory& popupFactory) {
+    popupFactory.CreateCriminalsPopup();
 }
 
 void OpenCriminalsPopupButton::UpdateRedMarker() {
@@ -140,16 +129,7 @@ void OpenCriminalsPopupButton::UpdateRedMarker() {
         return c && !_progressService->GetCriminalArrested(c) &&
                _progressService->GetCriminalUnlocked(c) && evidence >= c->RequiredEvidence;
     });
-    if (arrestable)
-        hud::BounceMarker(_redMarker, _redMarkerBounceTween);
-    else
-        hud::ClearMarker(_redMarker, _redMarkerBounceTween);
-}
-
-void OpenCriminalsPopupButton::OnDestroy() {
-    _subscriptions.Clear();
-    Unlisten(_button, _clickToken);
-    _redMarkerBounceTween.Kill();
+    ShowMarker(arrestable);
 }
 
 // ---- OpenGlobalUpgradesPopupButton ------------------------------------------------------------
@@ -162,16 +142,13 @@ void OpenGlobalUpgradesPopupButton::Construct(PopupFactory* popupFactory,
     _progressService = progressService;
     _globalUpgradeService = globalUpgradeService;
     _level = level;
-    _subscriptions.Clear();
+    ListenAgain();
     _subscriptions.Add(progressService->OnMoneyChanged, [this] { UpdateRedMarker(); });
     _subscriptions.Add(level->OnInitialized, [this] { UpdateRedMarker(); });
-    Unlisten(_button, _clickToken);
-    _clickToken = Listen(_button, [this] { Clicked(); });
 }
 
-void OpenGlobalUpgradesPopupButton::Clicked() {
-    _popupFactory->CreateGlobalUpgradePopup();
-    OnClicked.Raise();
+void OpenGlobalUpgradesPopupButton::Open(PopupFactory& popupFactory) {
+    popupFactory.CreateGlobalUpgradePopup();
 }
 
 void OpenGlobalUpgradesPopupButton::UpdateRedMarker() {
@@ -179,16 +156,7 @@ void OpenGlobalUpgradesPopupButton::UpdateRedMarker() {
     const auto& upgrades = _globalUpgradeService->AvailableUpgrades;
     const bool affordable = std::any_of(upgrades.begin(), upgrades.end(),
                                         [&](GlobalUpgrade* u) { return u && u->Cost <= money; });
-    if (affordable)
-        hud::BounceMarker(_redMarker, _bounceTween);
-    else
-        hud::ClearMarker(_redMarker, _bounceTween);
-}
-
-void OpenGlobalUpgradesPopupButton::OnDestroy() {
-    _subscriptions.Clear();
-    Unlisten(_button, _clickToken);
-    _bounceTween.Kill();
+    ShowMarker(affordable);
 }
 
 // ---- OpenProfilePopupButton -------------------------------------------------------------------
@@ -197,16 +165,13 @@ void OpenProfilePopupButton::Construct(PopupFactory* popupFactory,
                                        ProgressService* progressService) {
     _popupFactory = popupFactory;
     _progressService = progressService;
-    _subscriptions.Clear();
+    ListenAgain();
     _subscriptions.Add(progressService->OnPlayerLevelUpRewardChanged, [this] { UpdateBounce(); });
-    Unlisten(_button, _clickToken);
-    _clickToken = Listen(_button, [this] { Clicked(); });
     UpdateBounce();
 }
 
-void OpenProfilePopupButton::Clicked() {
-    _popupFactory->CreateProfilePopup();
-    OnClicked.Raise();
+void OpenProfilePopupButton::Open(PopupFactory& popupFactory) {
+    popupFactory.CreateProfilePopup();
 }
 
 void OpenProfilePopupButton::UpdateBounce() {
@@ -222,12 +187,6 @@ void OpenProfilePopupButton::UpdateBounce() {
     }
 }
 
-void OpenProfilePopupButton::OnDestroy() {
-    _subscriptions.Clear();
-    Unlisten(_button, _clickToken);
-    _bounceTween.Kill();
-}
-
 // ---- OpenTravelPopupButton --------------------------------------------------------------------
 
 void OpenTravelPopupButton::Construct(PopupFactory* popupFactory,
@@ -235,31 +194,19 @@ void OpenTravelPopupButton::Construct(PopupFactory* popupFactory,
     _popupFactory = popupFactory;
     _progressService = progressService;
     _level = level;
-    _subscriptions.Clear();
+    ListenAgain();
     _subscriptions.Add(progressService->OnMoneyChanged, [this] { UpdateRedMarker(); });
-    Unlisten(_button, _clickToken);
-    _clickToken = Listen(_button, [this] { Clicked(); });
     UpdateRedMarker();
 }
 
-void OpenTravelPopupButton::Clicked() {
-    _popupFactory->CreateTravelPopup();
-    OnClicked.Raise();
+void OpenTravelPopupButton::Open(PopupFactory& popupFactory) {
+    popupFactory.CreateTravelPopup();
 }
 
 void OpenTravelPopupButton::UpdateRedMarker() {
     const Level* level = _level.Get();
-    if (level && level->LevelProgress() >= 1 &&
-        _progressService->Money() >= level->TravelToNextLevelCost)
-        hud::BounceMarker(_redMarker, _redMarkerBounceTween);
-    else
-        hud::ClearMarker(_redMarker, _redMarkerBounceTween);
-}
-
-void OpenTravelPopupButton::OnDestroy() {
-    _subscriptions.Clear();
-    Unlisten(_button, _clickToken);
-    _redMarkerBounceTween.Kill();
+    ShowMarker(level && level->LevelProgress() >= 1 &&
+               _progressService->Money() >= level->TravelToNextLevelCost);
 }
 
 // The container finds each element's services through these.

@@ -20,9 +20,46 @@ class PopupFactory;
 class ProgressService;
 class StaticDataProvider;
 
+namespace hud {
+
+// A HUD button with an optional red marker over it. From Construct on it takes its clicks; when
+// it goes it lets go of the button, of what it watches and of its pulse.
+class HudButton : public engine::Component, public kelvo::IInjectable {
+protected:
+    // Drops what an earlier Construct listened to; the caller then adds what it watches.
+    void ListenAgain() {
+        _subscriptions.Clear();
+        Unlisten(_button, _clickToken);
+        _clickToken = Listen(_button, [this] { Clicked(); });
+    }
+    virtual void Clicked() = 0;
+    // Pulses the marker while there is something to do behind the button, else hides it.
+    void ShowMarker(bool show) {
+        if (show)
+            BounceMarker(_redMarker, _bounceTween);
+        else
+            ClearMarker(_redMarker, _bounceTween);
+    }
+    void OnDestroy() override {
+        _subscriptions.Clear();
+        Unlisten(_button, _clickToken);
+        _bounceTween.Kill();
+    }
+
+    engine::Ref<engine::Button> _button;
+    engine::Ref<engine::GameObject> _redMarker;
+    engine::Tween _bounceTween;
+    Subscriptions _subscriptions;
+
+private:
+    engine::EventToken _clickToken = 0;
+};
+
+}  // namespace hud
+
 // Doubles the cars' speed for 180 s for gems (or once for free, when the tutorial says so);
 // taps while it runs add 180 s, up to 3600 s left.
-class CarSpeedButton : public engine::Component, public kelvo::IInjectable {
+class CarSpeedButton : public hud::HudButton {
 public:
     static constexpr float BoostSeconds = 180;
     static constexpr float MaxSeconds = 3600;
@@ -51,35 +88,40 @@ public:
 
 protected:
     void Update() override;
-    void OnDestroy() override;
 
 private:
     int GemCost() const;
-    void Clicked();
+    void Clicked() override;
     void UpdateRedMarker();
 
-    engine::Ref<engine::Button> _button;
     engine::Ref<engine::Text> _costText;
     engine::Ref<engine::Text> _timerText;
     engine::Ref<engine::GameObject> _freeTextGo;
     engine::Ref<engine::ParticleSystem> _activatePs;
-    engine::Ref<engine::GameObject> _redMarker;
     ProgressService* _progressService = nullptr;
     engine::Ref<Level> _level;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
     float _timer = 0;
     bool _isActive = false;
-    engine::Tween _redMarkerBounceTween;
-    hud::Subscriptions _subscriptions;
-    engine::EventToken _clickToken = 0;
 };
 
 // The four HUD buttons that open a popup; each raises OnClicked after opening it (the
 // tutorial waits for it).
-class OpenCriminalsPopupButton : public engine::Component, public kelvo::IInjectable {
+class OpenPopupButton : public hud::HudButton {
 public:
     engine::Event<> OnClicked;
 
+protected:
+    virtual void Open(PopupFactory& popupFactory) = 0;
+
+    PopupFactory* _popupFactory = nullptr;
+
+private:
+    void Clicked() final;
+};
+
+class OpenCriminalsPopupButton : public OpenPopupButton {
+public:
     void Construct(PopupFactory* popupFactory, StaticDataProvider* staticDataProvider,
                    ProgressService* progressService);
     // Defined beside Construct, where the services it takes are complete types.
@@ -91,27 +133,16 @@ public:
             .Add("_redMarker", &OpenCriminalsPopupButton::_redMarker);
     }
 
-protected:
-    void OnDestroy() override;
-
 private:
-    void Clicked();
+    void Open(PopupFactory& popupFactory) override;
     void UpdateRedMarker();
 
-    engine::Ref<engine::Button> _button;
-    engine::Ref<engine::GameObject> _redMarker;
-    PopupFactory* _popupFactory = nullptr;
     StaticDataProvider* _staticDataProvider = nullptr;
     ProgressService* _progressService = nullptr;
-    engine::Tween _redMarkerBounceTween;
-    hud::Subscriptions _subscriptions;
-    engine::EventToken _clickToken = 0;
 };
 
-class OpenGlobalUpgradesPopupButton : public engine::Component, public kelvo::IInjectable {
+class OpenGlobalUpgradesPopupButton : public OpenPopupButton {
 public:
-    engine::Event<> OnClicked;
-
     // The marker waits for the first money change or the level's initialisation.
     void Construct(PopupFactory* popupFactory, ProgressService* progressService,
                    GlobalUpgradeService* globalUpgradeService, Level* level);
@@ -124,29 +155,18 @@ public:
             .Add("_redMarker", &OpenGlobalUpgradesPopupButton::_redMarker);
     }
 
-protected:
-    void OnDestroy() override;
-
 private:
-    void Clicked();
+    void Open(PopupFactory& popupFactory) override;
     void UpdateRedMarker();
 
-    engine::Ref<engine::Button> _button;
-    engine::Ref<engine::GameObject> _redMarker;
-    PopupFactory* _popupFactory = nullptr;
     ProgressService* _progressService = nullptr;
     GlobalUpgradeService* _globalUpgradeService = nullptr;
     engine::Ref<Level> _level;
-    engine::Tween _bounceTween;
-    hud::Subscriptions _subscriptions;
-    engine::EventToken _clickToken = 0;
 };
 
 // Has no marker: the button itself pulses while a level-up reward waits to be claimed.
-class OpenProfilePopupButton : public engine::Component, public kelvo::IInjectable {
+class OpenProfilePopupButton : public OpenPopupButton {
 public:
-    engine::Event<> OnClicked;
-
     void Construct(PopupFactory* popupFactory, ProgressService* progressService);
     // Defined beside Construct, where the services it takes are complete types.
     kelvo::MethodInfo ConstructMethodInfo() override;
@@ -154,27 +174,17 @@ public:
 
     static void DeclareFields(auto& f) { f.Add("_button", &OpenProfilePopupButton::_button); }
 
-protected:
-    void OnDestroy() override;
-
 private:
-    void Clicked();
+    void Open(PopupFactory& popupFactory) override;
     void UpdateBounce();
 
-    engine::Ref<engine::Button> _button;
-    PopupFactory* _popupFactory = nullptr;
     ProgressService* _progressService = nullptr;
-    engine::Tween _bounceTween;
-    hud::Subscriptions _subscriptions;
-    engine::EventToken _clickToken = 0;
 };
 
 // Its marker follows the money only: full progress alone does not show it until the money
 // next changes.
-class OpenTravelPopupButton : public engine::Component, public kelvo::IInjectable {
+class OpenTravelPopupButton : public OpenPopupButton {
 public:
-    engine::Event<> OnClicked;
-
     void Construct(PopupFactory* popupFactory, ProgressService* progressService, Level* level);
     // Defined beside Construct, where the services it takes are complete types.
     kelvo::MethodInfo ConstructMethodInfo() override;
@@ -185,21 +195,12 @@ public:
             .Add("_redMarker", &OpenTravelPopupButton::_redMarker);
     }
 
-protected:
-    void OnDestroy() override;
-
 private:
-    void Clicked();
+    void Open(PopupFactory& popupFactory) override;
     void UpdateRedMarker();
 
-    engine::Ref<engine::Button> _button;
-    engine::Ref<engine::GameObject> _redMarker;
-    PopupFactory* _popupFactory = nullptr;
     ProgressService* _progressService = nullptr;
     engine::Ref<Level> _level;
-    engine::Tween _redMarkerBounceTween;
-    hud::Subscriptions _subscriptions;
-    engine::EventToken _clickToken = 0;
 };
 
 }  // namespace game

@@ -46,56 +46,32 @@ kelvo::MethodInfo LevelBooster::ConstructMethodInfo() {
     return kelvo::MethodOf<&LevelBooster::Construct>();
 }
 
-// Each kind sets its value after the base has started the timers, and puts the neutral value
-// back after the base has ended the effect. Without a level (never injected) only the timers
-// run.
-
-void AutoCollectTipsBooster::Activate() {
+void LevelBooster::Activate() {
     Booster::Activate();
     if (_level)
-        _level->SetAutoCollectTipsBooster(true);
+        Apply(*_level, true);
 }
 
-void AutoCollectTipsBooster::Deactivate() {
+void LevelBooster::Deactivate() {
     Booster::Deactivate();
     if (_level)
-        _level->SetAutoCollectTipsBooster(false);
+        Apply(*_level, false);
 }
 
-void CarsSpeedBooster::Activate() {
-    Booster::Activate();
-    if (_level)
-        _level->SetCarsSpeedBoosterMultiplier(_value);
+void AutoCollectTipsBooster::Apply(Level& level, bool active) {
+    level.SetAutoCollectTipsBooster(active);
 }
 
-void CarsSpeedBooster::Deactivate() {
-    Booster::Deactivate();
-    if (_level)
-        _level->SetCarsSpeedBoosterMultiplier(1);
+void CarsSpeedBooster::Apply(Level& level, bool active) {
+    level.SetCarsSpeedBoosterMultiplier(Multiplier(active));
 }
 
-void IncomeBooster::Activate() {
-    Booster::Activate();
-    if (_level)
-        _level->SetIncomeBoosterMultiplier(_value);
+void IncomeBooster::Apply(Level& level, bool active) {
+    level.SetIncomeBoosterMultiplier(Multiplier(active));
 }
 
-void IncomeBooster::Deactivate() {
-    Booster::Deactivate();
-    if (_level)
-        _level->SetIncomeBoosterMultiplier(1);
-}
-
-void SuccessChanceBooster::Activate() {
-    Booster::Activate();
-    if (_level)
-        _level->SetSuccessChanceBoosterActivated(true);
-}
-
-void SuccessChanceBooster::Deactivate() {
-    Booster::Deactivate();
-    if (_level)
-        _level->SetSuccessChanceBoosterActivated(false);
+void SuccessChanceBooster::Apply(Level& level, bool active) {
+    level.SetSuccessChanceBoosterActivated(active);
 }
 
 }  // namespace game

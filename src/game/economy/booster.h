@@ -54,7 +54,9 @@ protected:
     float _cooldownTime = 0;
 };
 
-// A booster that acts on the level it is injected with.
+// A booster that acts on the level it is injected with: it sets its kind's value there after
+// the base has started the timers, and puts the neutral value back after the base has ended the
+// effect. Without a level (never injected) only the timers run.
 class LevelBooster : public Booster {
 public:
     void Construct(Level* level) { _level = level; }
@@ -62,54 +64,51 @@ public:
     kelvo::MethodInfo ConstructMethodInfo() override;
     void* InjectionTarget() override { return this; }
 
+    void Activate() final;
+    void Deactivate() final;
+
 protected:
+    virtual void Apply(Level& level, bool active) = 0;
+
+private:
     Level* _level = nullptr;
+};
+
+// A booster that multiplies one of the level's figures by `_value` while active.
+class MultiplierBooster : public LevelBooster {
+public:
+    float Value() const { return _value; }
+
+    static void DeclareFields(auto& f) {
+        Booster::DeclareFields(f);
+        f.Add("_value", &MultiplierBooster::_value);
+    }
+
+protected:
+    float Multiplier(bool active) const { return active ? _value : 1; }
+
+private:
+    float _value = 1;
 };
 
 // Tips and gems on the roads collect themselves.
 class AutoCollectTipsBooster : public LevelBooster {
-public:
-    void Activate() override;
-    void Deactivate() override;
+    void Apply(Level& level, bool active) override;
 };
 
 // Every car drives `_value` times as fast, and shows its boost look.
-class CarsSpeedBooster : public LevelBooster {
-public:
-    void Activate() override;
-    void Deactivate() override;
-    float Value() const { return _value; }
-
-    static void DeclareFields(auto& f) {
-        Booster::DeclareFields(f);
-        f.Add("_value", &CarsSpeedBooster::_value);
-    }
-
-private:
-    float _value = 1;
+class CarsSpeedBooster : public MultiplierBooster {
+    void Apply(Level& level, bool active) override;
 };
 
 // Every station earns `_value` times as much.
-class IncomeBooster : public LevelBooster {
-public:
-    void Activate() override;
-    void Deactivate() override;
-    float Value() const { return _value; }
-
-    static void DeclareFields(auto& f) {
-        Booster::DeclareFields(f);
-        f.Add("_value", &IncomeBooster::_value);
-    }
-
-private:
-    float _value = 1;
+class IncomeBooster : public MultiplierBooster {
+    void Apply(Level& level, bool active) override;
 };
 
 // Every mission succeeds.
 class SuccessChanceBooster : public LevelBooster {
-public:
-    void Activate() override;
-    void Deactivate() override;
+    void Apply(Level& level, bool active) override;
 };
 
 }  // namespace game

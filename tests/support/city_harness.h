@@ -15,6 +15,7 @@
 #include "framework/services/audio_player.h"
 #include "framework/services/object_pool_service.h"
 #include "framework/services/resource_provider.h"
+#include "support/city_taps.h"
 #include "support/temp_folder.h"
 
 namespace kelvo {
@@ -32,19 +33,6 @@ class StaticDataProvider;
 }  // namespace game
 
 namespace siren::testing {
-
-// Counts the sounds asked for, by kind; plays nothing.
-class CountingAudio : public kelvo::IAudioPlayer, public kelvo::IService {
-public:
-    engine::Ref<kelvo::AudioInstance> Play(kelvo::AudioDataType type) override {
-        ++plays[type];
-        return {};
-    }
-    void CreateAudioSourcePool(int) override {}
-    void Remove() override {}
-
-    std::map<kelvo::AudioDataType, int> plays;
-};
 
 // One level scene of the game, headless, composed as the game composes it: the process's
 // services, the scene loaded, the scene's services registered in their fixed order, the

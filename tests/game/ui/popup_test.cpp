@@ -22,6 +22,7 @@
 #include "game/data/game_constants.h"
 #include "game/ui/popups/popup_factory.h"
 #include "support/app_classes.h"
+#include "support/city_taps.h"
 
 namespace game {
 namespace {
@@ -30,24 +31,7 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
-// Counts the sounds asked for, by kind.
-class CountingAudio : public kelvo::IAudioPlayer {
-public:
-    engine::Ref<kelvo::AudioInstance> Play(kelvo::AudioDataType type) override {
-        ++plays[type];
-        return {};
-    }
-    void CreateAudioSourcePool(int) override {}
-    std::map<kelvo::AudioDataType, int> plays;
-};
-
-constexpr int kCityLayer = 8;
-
-class CityObject : public engine::Component, public kelvo::ITouchRaycastTarget {
-public:
-    void HandleClick() override { ++clicks; }
-    int clicks = 0;
-};
+using siren::testing::CountingAudio;
 
 // The popup factory over tests/data/popups: a plain popup whose background is authored at
 // alpha 0.6, with a panel of 800 x 600 at the screen's centre holding an action button and a
@@ -251,20 +235,10 @@ TEST_F(Popups, TheCloseButtonClosesOnceHoweverOftenItIsTapped) {
 
 // A press on the dimmed background reaches neither the HUD beneath nor the city.
 TEST_F(Popups, APressOnTheDimmedAreaReachesNothingBeneath) {
-    GameObject& eye = GameObject::Create("Camera");
-    eye.GetTransform().SetPosition({0, 0, -10});
-    engine::Camera& camera = eye.AddComponent<engine::Camera>();
-    camera.IsMain = true;
-    GameObject& touchObject = GameObject::Create("Touch");
-    auto& touchCanvas = touchObject.AddComponent<engine::Canvas>();
-    touchObject.AddComponent<kelvo::TouchInputService>(engine::Ref<engine::Canvas>(&touchCanvas),
-                                                       1 << kCityLayer);
+    const engine::Camera& camera = siren::testing::AddCameraAndTouch();
     // A station under the dimmed point, and a HUD button over it on a lower canvas.
-    GameObject& station = GameObject::Create("Station");
-    station.GetTransform().SetPosition(camera.ScreenToWorldPoint({kDimmed.x, kDimmed.y, 10}));
-    station.SetLayer(kCityLayer);
-    station.AddComponent<engine::BoxCollider>().SetSize({1, 1, 1});
-    CityObject& city = station.AddComponent<CityObject>();
+    siren::testing::TapCounter& city =
+        siren::testing::AddTapTarget(camera, "Station", kDimmed, 10);
     GameObject& hud = GameObject::Create("HUD");
     hud.AddComponent<engine::Canvas>().SortOrder = 10;
     GameObject& hudButtonObject = GameObject::Create("Button", &hud);

@@ -32,6 +32,7 @@
 #include "game/ui/popups/popup_factory.h"
 #include "game/ui/world/world_ui_factory.h"
 #include "support/app_classes.h"
+#include "support/city_taps.h"
 #include "support/temp_folder.h"
 
 namespace game {
@@ -41,23 +42,7 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
-class Sounds : public kelvo::IAudioPlayer {
-public:
-    engine::Ref<kelvo::AudioInstance> Play(kelvo::AudioDataType type) override {
-        ++plays[type];
-        return {};
-    }
-    void CreateAudioSourcePool(int) override {}
-    std::map<kelvo::AudioDataType, int> plays;
-};
-
-constexpr int kCityLayer = 8;
-
-class CityObject : public engine::Component, public kelvo::ITouchRaycastTarget {
-public:
-    void HandleClick() override { ++clicks; }
-    int clicks = 0;
-};
+using siren::testing::TapCounter;
 
 TEST(WorldPopupOffset, BelowATargetInTheUpperHalfAboveOneInTheLowerHalf) {
     struct Case {
@@ -131,14 +116,7 @@ protected:
         engine = std::make_unique<engine::Engine>();
         input = std::make_unique<engine::ScriptedInput>(*engine);
 
-        GameObject& eye = GameObject::Create("Camera");
-        eye.GetTransform().SetPosition({0, 0, -10});
-        camera = &eye.AddComponent<engine::Camera>();
-        camera->IsMain = true;
-        GameObject& touchObject = GameObject::Create("Touch");
-        auto& touchCanvas = touchObject.AddComponent<engine::Canvas>();
-        touchObject.AddComponent<kelvo::TouchInputService>(
-            engine::Ref<engine::Canvas>(&touchCanvas), 1 << kCityLayer);
+        camera = &siren::testing::AddCameraAndTouch();
 
         progress = std::make_unique<ProgressService>(nullptr, *store);
         monoFactory = std::make_unique<kelvo::MonoFactory>(&container);
@@ -167,12 +145,8 @@ protected:
         engine->Advance(0.3);
         return popup;
     }
-    CityObject& CityObjectAt(Vector2 screen) {
-        GameObject& o = GameObject::Create("House");
-        o.GetTransform().SetPosition(camera->ScreenToWorldPoint({screen.x, screen.y, 20}));
-        o.SetLayer(kCityLayer);
-        o.AddComponent<engine::BoxCollider>().SetSize({1, 1, 1});
-        return o.AddComponent<CityObject>();
+    TapCounter& CityObjectAt(Vector2 screen) {
+        return siren::testing::AddTapTarget(*camera, "House", screen, 20);
     }
     static Vector2 Centre(const engine::Component& widget) {
         return widget.GetComponent<engine::RectTransform>()->ScreenRect().Center();
@@ -199,7 +173,7 @@ protected:
     std::unique_ptr<engine::ScriptedInput> input;
     engine::Camera* camera = nullptr;
     kelvo::ResourceProvider resources;
-    Sounds sounds;
+    siren::testing::CountingAudio sounds;
     std::unique_ptr<ProgressService> progress;
     kelvo::DependencyContainer container;
     std::unique_ptr<kelvo::MonoFactory> monoFactory;
@@ -323,7 +297,7 @@ TEST_F(WorldPopups, TheStationPopupShowsItsStarsAcrossItsLines) {
 }
 
 TEST_F(WorldPopups, ATapBesideTheStationPopupClosesItAndNeverReachesTheCity) {
-    CityObject& house = CityObjectAt({900, 1700});
+    TapCounter& house = CityObjectAt({900, 1700});
     Tap({900, 1700});
     ASSERT_EQ(house.clicks, 1);
     PoliceStation& station = Station({540, 700});

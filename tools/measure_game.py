@@ -22,7 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "app"))
 import crash_test  # noqa: E402  (its seed: a save with the first station open)
-from window_test import start_xvfb  # noqa: E402
+from window_helpers import start_xvfb  # noqa: E402
 
 
 def stat(output, key):

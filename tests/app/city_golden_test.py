@@ -18,7 +18,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_test import fail, read_png  # noqa: E402
+from window_helpers import fail, read_png  # noqa: E402
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "city_golden")
 # Pixels from the top-left of the 1080 x 1920 frame.

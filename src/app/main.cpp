@@ -153,6 +153,12 @@ void PrintStats(engine::Backend& backend, const RenderTimes& times,
                     display.RendererName().c_str(), display.Software() ? " (software)" : "",
                     display.WindowSize().x, display.WindowSize().y, perPresent * 1e3,
                     display.LongestPresent() * 1e3);
+        const engine::DrawListExecutor& executor = display.Executor();
+        std::printf("stats: sprite textures %zu (%.1f MiB), text textures %zu (%.1f MiB)\n",
+                    executor.SpriteTextureCount(),
+                    static_cast<double>(executor.SpriteTextureBytes()) / (1 << 20),
+                    executor.TextTextureCount(),
+                    static_cast<double>(executor.TextTextureBytes()) / (1 << 20));
         if (const auto first = display.FirstPresent()) {
             const double unix =
                 std::chrono::duration<double>(first->time_since_epoch()).count();

@@ -184,6 +184,25 @@ TEST_F(ExecutorTest, TextTexturesAreKeptUpToTheirBoundAndSpritesOncePerSize) {
     EXPECT_EQ(renderer.Executor().SpriteTextureCount(), 2u);
 }
 
+// Big texts fill the byte bound long before the count bound: the oldest go, and what is kept
+// (the newest included) stays within the bytes.
+TEST_F(ExecutorTest, TextTexturesAreKeptWithinTheirBytes) {
+    DrawList list;
+    list.width = list.height = kSize;
+    for (int i = 0; i < 12; ++i) {
+        TextureKey key;
+        key.kind = TextureKind::Text;
+        key.pixelSize = 160;
+        OnScreen(list.Append(key, "a long line of text " + std::to_string(i), nullptr, 3));
+    }
+    renderer.Draw(list);
+    const DrawListExecutor& executor = renderer.Executor();
+    EXPECT_GT(executor.TextTextureCount(), 0u);
+    EXPECT_LT(executor.TextTextureCount(), 12u);
+    EXPECT_GT(executor.TextTextureBytes(), 0u);
+    EXPECT_LE(executor.TextTextureBytes(), DrawListExecutor::kTextTextureBytes);
+}
+
 // A seeded headless run draws the same pixels every time.
 TEST(HeadlessScreenshot, TheSameSceneGivesTheSameFileEveryTime) {
     siren::testing::TempFolder folder{"siren-shot"};

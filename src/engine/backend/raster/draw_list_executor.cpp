@@ -68,6 +68,8 @@ SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const std::stri
     SDL_Texture* texture = nullptr;
     if (surface) {
         texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        if (texture)
+            _spriteBytes += static_cast<std::size_t>(surface->w) * surface->h * 4;
         SDL_FreeSurface(surface);
     }
     if (texture) {
@@ -159,23 +161,30 @@ SDL_Texture* DrawListExecutor::Text(std::string_view text, int pixelSize, FontSt
         return it->second->texture;
     }
     SDL_Texture* texture = nullptr;
+    std::size_t bytes = 0;
     if (!text.empty()) {
         const std::string terminated(text);
         SDL_Surface* surface = TTF_RenderUTF8_Blended(_fonts.Font(pixelSize, style),
                                                       terminated.c_str(), {255, 255, 255, 255});
         if (surface) {
             texture = SDL_CreateTextureFromSurface(_renderer, surface);
-            SDL_FreeSurface(surface);
-            if (texture)
+            if (texture) {
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
+            }
+            SDL_FreeSurface(surface);
         }
     }
-    _lru.push_front({_key, texture});
+    _lru.push_front({_key, texture, bytes});
     _texts.emplace(_key, _lru.begin());
-    while (_lru.size() > kTextTextureLimit) {
+    _textBytes += bytes;
+    // The newest always stays, however large: it is drawn this frame.
+    while (_lru.size() > 1 &&
+           (_lru.size() > kTextTextureLimit || _textBytes > kTextTextureBytes)) {
         TextEntry& oldest = _lru.back();
         if (oldest.texture)
             SDL_DestroyTexture(oldest.texture);
+        _textBytes -= oldest.bytes;
         _texts.erase(oldest.key);
         _lru.pop_back();
     }

@@ -27,11 +27,15 @@ struct SpriteRaster {
 
 // Draws draw lists with an SDL renderer (a window's, or a software one on a surface): one
 // geometry call per command, sprite textures kept per (file, size) for the renderer's life,
-// text textures kept by (text, size, style) up to a bound, least recently used going first.
+// text textures kept by (text, size, style) up to a bound in number and in bytes, least
+// recently used going first.
 // Colour and alpha come from the vertex colours, which modulate the textures.
 class DrawListExecutor {
 public:
     static constexpr std::size_t kTextTextureLimit = 512;
+    // Counters change their text all game long; at a large window's scale 512 texts alone
+    // could hold tens of MiB.
+    static constexpr std::size_t kTextTextureBytes = 8u << 20;
 
     DrawListExecutor(SDL_Renderer* renderer, RasterFonts& fonts);
     ~DrawListExecutor();
@@ -57,11 +61,15 @@ public:
 
     std::size_t SpriteTextureCount() const { return _sprites.size(); }
     std::size_t TextTextureCount() const { return _texts.size(); }
+    // Pixels held, at 4 bytes a pixel.
+    std::size_t SpriteTextureBytes() const { return _spriteBytes; }
+    std::size_t TextTextureBytes() const { return _textBytes; }
 
 private:
     struct TextEntry {
         std::string key;
         SDL_Texture* texture = nullptr;  // null: nothing to draw (an empty or unreadable text)
+        std::size_t bytes = 0;
     };
     SDL_Texture* TextureFor(const DrawList& list, const TextureKey& key);
     static std::string SpriteFile(const DrawList& list, const TextureKey& key);
@@ -87,6 +95,8 @@ private:
     std::vector<Quad> _quads;
     std::vector<SpriteRaster> _wantedSprites;
     std::size_t _rasterThreads = 1;
+    std::size_t _spriteBytes = 0;
+    std::size_t _textBytes = 0;
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be

@@ -200,7 +200,8 @@ TEST_F(ExecutorTest, TextTexturesAreKeptWithinTheirBytes) {
     EXPECT_GT(executor.TextTextureCount(), 0u);
     EXPECT_LT(executor.TextTextureCount(), 12u);
     EXPECT_GT(executor.TextTextureBytes(), 0u);
-    EXPECT_LE(executor.TextTextureBytes(), DrawListExecutor::kTextTextureBytes);
+    EXPECT_LE(executor.TextTextureBytes(), executor.TextTextureByteLimit());
+    EXPECT_GE(executor.TextTextureByteLimit(), DrawListExecutor::kTextTextureMinBytes);
 }
 
 // A seeded headless run draws the same pixels every time.

@@ -180,7 +180,7 @@ SDL_Texture* DrawListExecutor::Text(std::string_view text, int pixelSize, FontSt
     _textBytes += bytes;
     // The newest always stays, however large: it is drawn this frame.
     while (_lru.size() > 1 &&
-           (_lru.size() > kTextTextureLimit || _textBytes > kTextTextureBytes)) {
+           (_lru.size() > kTextTextureLimit || _textBytes > _textByteLimit)) {
         TextEntry& oldest = _lru.back();
         if (oldest.texture)
             SDL_DestroyTexture(oldest.texture);
@@ -355,6 +355,12 @@ void DrawListExecutor::DrawTriangles(SDL_Texture* texture, const DrawVertex* ver
 }
 
 void DrawListExecutor::Execute(const DrawList& list) {
+    int outputW = 0, outputH = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &outputW, &outputH) == 0) {
+        _textByteLimit = std::max(kTextTextureMinBytes,
+                                  std::size_t{2} * static_cast<std::size_t>(outputW) *
+                                      static_cast<std::size_t>(outputH) * 4);
+    }
     Prepare(list);
     SDL_SetRenderDrawColor(_renderer, list.clearR, list.clearG, list.clearB, 255);
     SDL_RenderSetClipRect(_renderer, nullptr);

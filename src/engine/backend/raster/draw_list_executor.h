@@ -33,9 +33,10 @@ struct SpriteRaster {
 class DrawListExecutor {
 public:
     static constexpr std::size_t kTextTextureLimit = 512;
-    // Counters change their text all game long; at a large window's scale 512 texts alone
-    // could hold tens of MiB.
-    static constexpr std::size_t kTextTextureBytes = 8u << 20;
+    // Counters change their text all game long, and 512 texts alone could hold tens of MiB.
+    // The bytes kept are two screens' worth of the renderer's output (so a frame's texts never
+    // push each other out), and at least this.
+    static constexpr std::size_t kTextTextureMinBytes = 4u << 20;
 
     DrawListExecutor(SDL_Renderer* renderer, RasterFonts& fonts);
     ~DrawListExecutor();
@@ -64,6 +65,7 @@ public:
     // Pixels held, at 4 bytes a pixel.
     std::size_t SpriteTextureBytes() const { return _spriteBytes; }
     std::size_t TextTextureBytes() const { return _textBytes; }
+    std::size_t TextTextureByteLimit() const { return _textByteLimit; }
 
 private:
     struct TextEntry {
@@ -97,6 +99,7 @@ private:
     std::size_t _rasterThreads = 1;
     std::size_t _spriteBytes = 0;
     std::size_t _textBytes = 0;
+    std::size_t _textByteLimit = kTextTextureMinBytes;
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be

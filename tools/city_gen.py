@@ -23,6 +23,14 @@ ROAD = 2.2            # road width
 CAMERA_HEIGHT = 30.0
 CAMERA_PITCH = 54.0
 CAMERA_BACK = CAMERA_HEIGHT / math.tan(math.radians(CAMERA_PITCH))
+CAMERA_FOV = 38.0
+# The pan moves the camera along its own forward, which points down: the bounds keep its height,
+# so a vertical drag slides it north and south at cos(pitch) of the pan. Tuned so that at 91
+# frames a second the ground stays under a finger dragging along the city's long axis (the drag
+# a portrait player makes most); a sideways drag then runs about twice as fast.
+_GROUND_PER_PIXEL = (CAMERA_HEIGHT / math.sin(math.radians(CAMERA_PITCH)) ** 2
+                     * 2 * math.tan(math.radians(CAMERA_FOV / 2)) / 1920)
+CAMERA_SENSITIVITY = round(_GROUND_PER_PIXEL * 91 / math.cos(math.radians(CAMERA_PITCH)), 4)
 # A tapped station or house is brought below the screen's middle: its world popup opens above
 # it and must stay clear of the HUD's top rows.
 TARGET_LEAD = 5.0
@@ -580,14 +588,15 @@ def level_scene(city, index):
     bounds_z0 = first_station_z - CAMERA_BACK - 2
     bounds_z1 = (count - 1) * DISTRICT_DEPTH + 13 - CAMERA_BACK + 4
     camera = obj("Main Camera", start, rotation=(CAMERA_PITCH, 0, 0), components=[
-        {"class": "Camera", "fields": {"IsMain": True, "FieldOfView": 38, "NearClipPlane": 0.5,
+        {"class": "Camera", "fields": {"IsMain": True, "FieldOfView": CAMERA_FOV, "NearClipPlane": 0.5,
                                        "FarClipPlane": 200}},
         {"class": "CameraController", "id": "cameraController", "fields": {
-            "_mouseSensitivity": 0.05, "_inertia": 0.9,
+            "_mouseSensitivity": CAMERA_SENSITIVITY, "_inertia": 0.9,
             "_moveToTargetOffset": [0, 0, r(TARGET_LEAD - CAMERA_BACK)], "_cameraBounds": ref("bounds")}}])
     bounds = obj("CameraBounds", (0, CAMERA_HEIGHT, (bounds_z0 + bounds_z1) / 2), id="bounds",
                  layer=2, components=[{"class": "BoxCollider", "fields": {
-                     "IsTrigger": True, "Size": [16, 10, r(bounds_z1 - bounds_z0)]}}])
+                     # Flat: the camera keeps its height (there is no zoom).
+                     "IsTrigger": True, "Size": [16, 0, r(bounds_z1 - bounds_z0)]}}])
     touch = obj("TouchInput", components=[{"class": "TouchInputService", "id": "touch",
                                            "fields": {"_canvas": ref("hud"), "_raycastMask": 1}}])
     sound = obj("Sound", children=[

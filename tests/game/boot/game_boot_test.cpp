@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/audio/audio_source.h"
 #include "game/boot/city_presentation.h"
 #include "game/boot/game_instructions.h"
+#include "game/city/camera_controller.h"
 #include "game/city/district.h"
 #include "game/city/gameplay_states.h"
 #include "game/city/level.h"
@@ -177,6 +179,47 @@ TEST(GameBoot, AFreshSaveOpensTheFirstStationPlaysRestartsAndTravels) {
         EXPECT_NE(next, level);
         EXPECT_EQ(next->Districts.at(0)->PoliceStation->PoliceStationType,
                   PoliceStationType::Classic);
+    }
+}
+
+// The shipped city's pan, tuned to its camera: a drag along the city's long axis keeps the
+// ground under the finger once the camera drifts to a stop, and the camera keeps its height.
+TEST(GameBoot, ADragAlongTheCityKeepsTheGroundUnderTheFinger) {
+    siren::testing::TempFolder folder{"siren-game-drag"};
+    GameRun run(folder.Path() / "save.db");
+    run.Advance(3.0);
+    ASSERT_EQ(run.SceneName(), "Level1");
+    run.PressOpen();
+    run.Advance(1.5);  // the glide to the opened station ends
+    auto* camera = run.Single<CameraController>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->MoveAllowed());
+    const auto ground = [&](engine::Vector2 pixels) {
+        const engine::Ray ray = camera->Camera->ScreenPointToRay(pixels);
+        return ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+    };
+    const float height = camera->GetTransform().Position().y;
+    engine::ScriptedInput input(run.Engine());
+    for (const float by : {-300.0f, 300.0f}) {
+        const engine::Vector2 from{540, 960 - by / 2};
+        const engine::Vector2 to{540, 960 + by / 2};
+        const engine::Vector3 grabbed = ground(from);
+        // The pan is linear in the drag, the ground under the screen is not quite: 3 % of the
+        // stretch of ground the drag spans.
+        const float tolerance = 0.03f * std::abs(ground(to).z - grabbed.z);
+        input.Press(from);
+        run.Engine().RunFrames(1);
+        // Over 60 frames, as a finger moves: the frame the finger lifts in adds nothing.
+        for (int i = 1; i <= 60; ++i) {
+            input.MoveTo(from + (to - from) * (static_cast<float>(i) / 60));
+            run.Engine().RunFrames(1);
+        }
+        input.Release(to);
+        run.Engine().RunFrames(400);
+        const engine::Vector3 under = ground(to);
+        EXPECT_NEAR(under.z, grabbed.z, tolerance) << "drag by " << by;
+        EXPECT_NEAR(under.x, grabbed.x, 0.01f) << "drag by " << by;
+        EXPECT_FLOAT_EQ(camera->GetTransform().Position().y, height) << "drag by " << by;
     }
 }
 

@@ -41,7 +41,19 @@ void WorldUI::UpdatePosition() {
         p.y = engine::Clamp(p.y, 0, static_cast<float>(screen.Height()));
     }
     const float s = CanvasScale(screen);
-    PlaceAt({p.x + PositionOffset.x * s, p.y + PositionOffset.y * s}, screen, s);
+    engine::Vector2 at{p.x + PositionOffset.x * s, p.y + PositionOffset.y * s};
+    if (KeepInsideScreenWidth) {
+        const float width = _rect->Rect().width * s;
+        const float screenWidth = static_cast<float>(screen.Width());
+        const float left = at.x - _rect->Pivot().x * width;
+        if (width >= screenWidth)
+            at.x += (screenWidth - width) / 2 - left;
+        else if (left < 0)
+            at.x -= left;
+        else if (left + width > screenWidth)
+            at.x -= left + width - screenWidth;
+    }
+    PlaceAt(at, screen, s);
 }
 
 float WorldUI::CanvasScale(const engine::Screen& screen) const {

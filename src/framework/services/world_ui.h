@@ -25,6 +25,10 @@ public:
     engine::Vector3 PositionOffset;
     // Keep the followed point on the screen.
     bool ClampPosition = false;
+    // Keep the element's whole width on the screen (world cards): a card over a station near
+    // the side of the view slides in rather than being cut. Height is left alone, so the card
+    // still goes with its target when the city scrolls away.
+    bool KeepInsideScreenWidth = false;
     engine::Ref<engine::Canvas> Canvas;
 
     // Activates and grows from nothing.
@@ -39,7 +43,8 @@ public:
 
     static void DeclareFields(auto& f) {
         f.Add("PositionOffset", &WorldUI::PositionOffset)
-            .Add("ClampPosition", &WorldUI::ClampPosition);
+            .Add("ClampPosition", &WorldUI::ClampPosition)
+            .Add("KeepInsideScreenWidth", &WorldUI::KeepInsideScreenWidth);
     }
 
 protected:

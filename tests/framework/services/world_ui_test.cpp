@@ -145,6 +145,7 @@ TEST_F(WorldUi, AnElementFollowsItsTargetsScreenPointPlusTheScaledOffset) {
         Vector3 offset;
         bool clamp;
         Vector2 expected;
+        bool keepInsideWidth = false;  // the element is 40 pixels wide at scale 2
     };
     const Case cases[] = {
         {"offset (0, 50) at scale 2", {100, 200, 10}, {0, 50, 0}, false, {100, 300}},
@@ -153,6 +154,11 @@ TEST_F(WorldUi, AnElementFollowsItsTargetsScreenPointPlusTheScaledOffset) {
         {"off the left edge, clamped", {-60, 200, 10}, {}, true, {0, 200}},
         {"on the left edge, clamped", {0, 200, 10}, {}, true, {0, 200}},
         {"above and right, clamped, then offset", {1500, 2500, 10}, {5, 5, 0}, true, {1090, 1930}},
+        {"kept inside on the left", {5, 200, 10}, {}, false, {20, 200}, true},
+        {"kept inside on the right, after the offset", {1060, 200, 10}, {10, 0, 0}, false,
+         {1060, 200}, true},
+        {"inside already", {500, 200, 10}, {}, false, {500, 200}, true},
+        {"kept inside across, but not up or down", {-300, -100, 10}, {}, false, {20, -100}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +166,7 @@ TEST_F(WorldUi, AnElementFollowsItsTargetsScreenPointPlusTheScaledOffset) {
             service->CreateWorldUI(Prefab<WorldUI>("Prefabs/Plain"), &TargetAt(c.target), 2);
         ui.PositionOffset = c.offset;
         ui.ClampPosition = c.clamp;
+        ui.KeepInsideScreenWidth = c.keepInsideWidth;
         world.RunFrames(1);
         ExpectNear(CentreOnScreen(ui), c.expected);
         GameObject::Destroy(ui.GetGameObject());

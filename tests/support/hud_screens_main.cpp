@@ -12,6 +12,9 @@
 #include "engine/draw/draw_list_builder.h"
 #include "engine/input/scripted_input.h"
 #include "engine/render/screen.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/city/level.h"
 #include "game/city/district.h"
@@ -45,6 +48,12 @@ public:
             city.Advance(1.0);
             act(city, input);
             city.Advance(0.6);
+            // The screens are the subject: the test city's markers and offer cards stay out.
+            for (engine::Canvas* canvas :
+                 engine::SceneManager::Current().FindObjectsOfType<engine::Canvas>()) {
+                if (canvas->GetGameObject().Name() == "WorldUICanvas")
+                    canvas->GetGameObject().SetActive(false);
+            }
             engine::Screen::Current().SetSize(1080, 1920);
             engine::DrawList list;
             engine::DrawSettings settings;

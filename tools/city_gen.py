@@ -354,7 +354,10 @@ class District:
                 children=[{"template": "Prefabs/City/MissionHouse", "id": hid}]))
             self.lots.append((hx, hz))
         children.append(obj("MissionPoints", children=points))
-        children.append(obj("UnlockPopupPoint", (0, 3.5, z0 + 13), id=f"popup{self.i}"))
+        # Just north of the district's station, in the column the camera looks down when it
+        # shows a station: the offer stands over the locked station, clear of the HUD, as soon
+        # as the district comes into view.
+        children.append(obj("UnlockPopupPoint", (3.9, 3.5, z0 + 8), id=f"popup{self.i}"))
         children.append(self.scenery())
         children.append(self.locked_visual())
         upgrades = [f"ScriptableObjects/GlobalUpgrades/{self.kit.m}/D{self.i}U{k}"
@@ -580,7 +583,7 @@ def level_scene(city, index):
         hint_arrow(kit, "StationHint", "stationHint", (3.9, 5.6, first_station_z)),
         # Below the next district's price tag, pointing up at it: above it the arrow would leave
         # the screen while the camera still looks at the first district.
-        hint_arrow(kit, "DistrictHint", "districtHint", (0, 1.2, DISTRICT_DEPTH + 13 - 6.5), up=True),
+        hint_arrow(kit, "DistrictHint", "districtHint", (3.9, 1.2, DISTRICT_DEPTH + 1.5), up=True),
     ])
     # Where the glide to the first station ends, so a restart opens on the same view as the
     # first start once its station is open.

@@ -660,7 +660,7 @@ def boot_scene(cities):
     name = ui("CityName", rect((0.5, 0.5), position=(0, -480), size=(1000, 120)),
               dict(text(cities[0]["name"], 84), id="cityName"))
     loading = ui("Loading", rect((0.5, 0), pivot=(0.5, 0), position=(0, 200), size=(1000, 80)),
-                 text("Loading...", 44, "#FFFFFFB0", bold=False))
+                 dict(text("Loading...", 44, "#FFFFFFB0", bold=False), id="loadingText"))
     screen = obj("LoadingScreen", id="loading", components=[
         canvas(100), rect((0, 0), (1, 1), size=(0, 0)),
         {"class": "CanvasGroup", "id": "loadingGroup", "fields": {"Alpha": 1}},
@@ -668,7 +668,7 @@ def boot_scene(cities):
         {"class": "LoadingScreenCity", "fields": {
             "CityNames": [c["name"] for c in cities], "CityPictures": [c["picture"] for c in cities],
             "_cityName": ref("cityName"), "_cityPicture": ref("cityPicture"),
-            "_cover": ref("loadingGroup")}},
+            "_cover": ref("loadingGroup"), "_loadingText": ref("loadingText")}},
     ], children=[cover, title, tagline, picture, name, loading])
     bootstrap = obj("Bootstrap", components=[
         {"class": "BootstrapGame", "fields": {"_loadingScreen": ref("loadingScreenComponent")}}],

@@ -1,6 +1,8 @@
 #include "game/boot/city_presentation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
@@ -23,9 +25,22 @@ namespace game {
 
 int LoadingScreenCity::CityIndex(int levelCount) { return levelCount % 2 == 0 ? 1 : 0; }
 
+std::string LoadingScreenCity::LoadingText(int dots) {
+    dots = std::clamp(dots, 0, 3);
+    std::string text = "Loading" + std::string(static_cast<std::size_t>(dots), '.');
+    if (dots < 3)
+        text += "<color=#FFFFFF00>" + std::string(static_cast<std::size_t>(3 - dots), '.') + "</color>";
+    return text;
+}
+
 void LoadingScreenCity::Update() {
     if (_cover)
         _cover->BlocksRaycasts = _cover->Alpha() > 0;
+    if (_loadingText && (!_cover || _cover->Alpha() > 0)) {
+        // Wall-clock time: a load holds the game's clock still.
+        const int dots = static_cast<int>(engine::Time::RealtimeSinceStartup() / DotSeconds) % 4;
+        _loadingText->SetText(LoadingText(dots));
+    }
     int levelCount = 1;
     const ProgressService* progress = nullptr;
     if (kelvo::IGame* game = kelvo::BootstrapGame::Game())

@@ -36,16 +36,22 @@ public:
     engine::Ref<engine::Text> _cityName;
     engine::Ref<engine::Image> _cityPicture;
     engine::Ref<engine::CanvasGroup> _cover;
+    // "Loading" with dots that come and go, so the screen shows it is working; optional.
+    engine::Ref<engine::Text> _loadingText;
 
     // 0 for an odd level count, 1 for an even one, as the level scenes alternate.
     static int CityIndex(int levelCount);
+    // "Loading" and `dots` of 0 to 3 dots; the rest are drawn clear, so the word stays put.
+    static std::string LoadingText(int dots);
+    static constexpr double DotSeconds = 0.35;
 
     static void DeclareFields(auto& f) {
         f.Add("CityNames", &LoadingScreenCity::CityNames)
             .Add("CityPictures", &LoadingScreenCity::CityPictures)
             .Add("_cityName", &LoadingScreenCity::_cityName)
             .Add("_cityPicture", &LoadingScreenCity::_cityPicture)
-            .Add("_cover", &LoadingScreenCity::_cover);
+            .Add("_cover", &LoadingScreenCity::_cover)
+            .Add("_loadingText", &LoadingScreenCity::_loadingText);
     }
 
 protected:

@@ -204,6 +204,46 @@ TEST_F(ExecutorTest, TextTexturesAreKeptWithinTheirBytes) {
     EXPECT_GE(executor.TextTextureByteLimit(), DrawListExecutor::kTextTextureMinBytes);
 }
 
+// A renderer that scales its logical size down draws sprites and texts at the size they reach
+// the output: the same picture for a quarter of the pixels at half scale.
+TEST_F(ExecutorTest, SpritesAndTextsAreDrawnAtTheScaleTheyReachTheOutput) {
+    std::ofstream(folder / "Dot.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
+           R"(<rect width="4" height="4" fill="#ff0000"/></svg>)";
+    const auto listOf = [&](int logical) {
+        DrawList list;
+        list.width = list.height = logical;
+        list.assetRoot = folder.Path().string();
+        TextureKey sprite;
+        sprite.kind = TextureKind::Sprite;
+        sprite.width = sprite.height = 80;
+        DrawVertex* v = list.Append(sprite, "Dot.svg", nullptr, 6);
+        const float quad[6][2] = {{20, 20}, {100, 20}, {20, 100}, {100, 20}, {100, 100}, {20, 100}};
+        for (int i = 0; i < 6; ++i) {
+            v[i].x = quad[i][0], v[i].y = quad[i][1];
+            v[i].u = quad[i][0] > 50 ? 1.0f : 0.0f, v[i].v = quad[i][1] > 50 ? 1.0f : 0.0f;
+            v[i].r = v[i].g = v[i].b = v[i].a = 255;
+        }
+        TextureKey text;
+        text.kind = TextureKind::Text;
+        text.pixelSize = 40;
+        OnScreen(list.Append(text, "Hello", nullptr, 3));
+        return list;
+    };
+    OffscreenRenderer half(kSize / 2, kSize / 2, fonts, kSize, kSize);
+    half.Draw(listOf(kSize));
+    renderer.Draw(listOf(kSize));
+    EXPECT_FLOAT_EQ(half.Executor().RasterScale(), 0.5f);
+    EXPECT_FLOAT_EQ(renderer.Executor().RasterScale(), 1.0f);
+    EXPECT_EQ(half.Executor().SpriteTextureBytes(), 40u * 40 * 4);
+    EXPECT_EQ(renderer.Executor().SpriteTextureBytes(), 80u * 80 * 4);
+    EXPECT_LT(half.Executor().TextTextureBytes(), renderer.Executor().TextTextureBytes() / 3);
+    // The sprite still covers its rectangle, in output pixels.
+    EXPECT_EQ(Red(half.Pixel(30, 30)), 255);
+    EXPECT_EQ(Green(half.Pixel(30, 30)), 0);
+    EXPECT_EQ(half.Pixel(5, 5), renderer.Pixel(5, 5)) << "outside it, the clear colour";
+}
+
 // A seeded headless run draws the same pixels every time.
 TEST(HeadlessScreenshot, TheSameSceneGivesTheSameFileEveryTime) {
     siren::testing::TempFolder folder{"siren-shot"};

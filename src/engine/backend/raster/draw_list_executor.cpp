@@ -57,10 +57,48 @@ void SpriteKey(std::string& key, const std::string& file, int width, int height)
 }  // namespace
 
 SDL_Texture* DrawListExecutor::Sprite(const std::string& file, int width, int height) {
+    SyncRasterScale();
+    return CachedSprite(file, width, height);
+}
+
+SDL_Texture* DrawListExecutor::CachedSprite(const std::string& file, int width, int height) {
     SpriteKey(_key, file, width, height);
     if (auto it = _sprites.find(_key); it != _sprites.end())
         return it->second;
-    return AddSprite(_key, file, RasteriseSvg(file, width, height));
+    return AddSprite(_key, file, RasteriseSvg(file, Raster(width), Raster(height)));
+}
+
+int DrawListExecutor::Raster(int logical) const {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(logical) * _rasterScale)));
+}
+
+void DrawListExecutor::SyncRasterScale() {
+    float scale = 1;
+    int logicalW = 0, logicalH = 0;
+    SDL_RenderGetLogicalSize(_renderer, &logicalW, &logicalH);
+    if (logicalW > 0 && logicalH > 0) {
+        float scaleX = 1, scaleY = 1;
+        SDL_RenderGetScale(_renderer, &scaleX, &scaleY);
+        // In steps of 1/64, so that a window dragged a pixel wider does not redraw everything.
+        scale = std::clamp(std::round(std::min(scaleX, scaleY) * 64) / 64, 1.0f / 64, 2.0f);
+    }
+    if (scale == _rasterScale)
+        return;
+    _rasterScale = scale;
+    // Everything kept was drawn for the old scale.
+    for (auto& [key, texture] : _sprites) {
+        if (texture)
+            SDL_DestroyTexture(texture);
+    }
+    _sprites.clear();
+    _spriteBytes = 0;
+    for (TextEntry& entry : _lru) {
+        if (entry.texture)
+            SDL_DestroyTexture(entry.texture);
+    }
+    _lru.clear();
+    _texts.clear();
+    _textBytes = 0;
 }
 
 SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const std::string& file,
@@ -94,6 +132,7 @@ void DrawListExecutor::Prepare(const DrawList& list) {
 
 void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
                                       std::size_t atLeast) {
+    SyncRasterScale();
     struct Wanted {
         std::string key, file;
         int width, height;
@@ -124,7 +163,7 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
     if (threads <= 1) {
         // One at a time, each made a texture at once: the rasterised copies never pile up.
         for (Wanted& w : wanted)
-            AddSprite(w.key, w.file, RasteriseSvg(w.file, w.width, w.height));
+            AddSprite(w.key, w.file, RasteriseSvg(w.file, Raster(w.width), Raster(w.height)));
         return;
     }
     std::atomic<std::size_t> next{0};
@@ -132,11 +171,13 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
     for (std::size_t t = 1; t < threads; ++t) {
         workers.emplace_back([&] {
             for (std::size_t i; (i = next++) < wanted.size();)
-                wanted[i].surface = RasteriseSvg(wanted[i].file, wanted[i].width, wanted[i].height);
+                wanted[i].surface =
+                    RasteriseSvg(wanted[i].file, Raster(wanted[i].width), Raster(wanted[i].height));
         });
     }
     for (std::size_t i; (i = next++) < wanted.size();)
-        wanted[i].surface = RasteriseSvg(wanted[i].file, wanted[i].width, wanted[i].height);
+        wanted[i].surface =
+            RasteriseSvg(wanted[i].file, Raster(wanted[i].width), Raster(wanted[i].height));
     for (std::thread& worker : workers)
         worker.join();
     for (Wanted& w : wanted)
@@ -164,7 +205,7 @@ SDL_Texture* DrawListExecutor::Text(std::string_view text, int pixelSize, FontSt
     std::size_t bytes = 0;
     if (!text.empty()) {
         const std::string terminated(text);
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(_fonts.Font(pixelSize, style),
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(_fonts.Font(Raster(pixelSize), style),
                                                       terminated.c_str(), {255, 255, 255, 255});
         if (surface) {
             texture = SDL_CreateTextureFromSurface(_renderer, surface);
@@ -196,7 +237,7 @@ SDL_Texture* DrawListExecutor::TextureFor(const DrawList& list, const TextureKey
     case TextureKind::None:
         return nullptr;
     case TextureKind::Sprite:
-        return Sprite(SpriteFile(list, key), key.width, key.height);
+        return CachedSprite(SpriteFile(list, key), key.width, key.height);
     case TextureKind::Text:
         return Text(list.Name(key), key.pixelSize, key.style);
     }
@@ -355,6 +396,7 @@ void DrawListExecutor::DrawTriangles(SDL_Texture* texture, const DrawVertex* ver
 }
 
 void DrawListExecutor::Execute(const DrawList& list) {
+    SyncRasterScale();
     int outputW = 0, outputH = 0;
     if (SDL_GetRendererOutputSize(_renderer, &outputW, &outputH) == 0) {
         _textByteLimit = std::max(kTextTextureMinBytes,
@@ -408,6 +450,12 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, RasterFonts& fonts)
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     _executor = std::make_unique<DrawListExecutor>(_renderer, fonts);
+}
+
+OffscreenRenderer::OffscreenRenderer(int width, int height, RasterFonts& fonts, int logicalWidth,
+                                     int logicalHeight)
+    : OffscreenRenderer(width, height, fonts) {
+    SDL_RenderSetLogicalSize(_renderer, logicalWidth, logicalHeight);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

@@ -66,6 +66,8 @@ public:
     std::size_t SpriteTextureBytes() const { return _spriteBytes; }
     std::size_t TextTextureBytes() const { return _textBytes; }
     std::size_t TextTextureByteLimit() const { return _textByteLimit; }
+    // Raster pixels per logical pixel of the draw lists (1 without a logical size).
+    float RasterScale() const { return _rasterScale; }
 
 private:
     struct TextEntry {
@@ -74,6 +76,13 @@ private:
         std::size_t bytes = 0;
     };
     SDL_Texture* TextureFor(const DrawList& list, const TextureKey& key);
+    SDL_Texture* CachedSprite(const std::string& file, int width, int height);
+    // Sprites and texts are drawn at the size they reach the screen: a renderer that scales a
+    // logical size down to a smaller window (or up to a denser one) gets rasters to match,
+    // sharper than scaled ones and, below 1, a fraction of the memory. A change of scale
+    // drops what was drawn for the old one.
+    void SyncRasterScale();
+    int Raster(int logical) const;
     static std::string SpriteFile(const DrawList& list, const TextureKey& key);
     // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
     SDL_Texture* AddSprite(const std::string& key, const std::string& file, SDL_Surface* surface);
@@ -100,6 +109,7 @@ private:
     std::size_t _spriteBytes = 0;
     std::size_t _textBytes = 0;
     std::size_t _textByteLimit = kTextTextureMinBytes;
+    float _rasterScale = 1;
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be
@@ -110,6 +120,9 @@ void SavePng(SDL_Surface* surface, const std::filesystem::path& file);
 class OffscreenRenderer {
 public:
     OffscreenRenderer(int width, int height, RasterFonts& fonts);
+    // Draws lists laid out at logicalWidth x logicalHeight, scaled to fit (as a window does).
+    OffscreenRenderer(int width, int height, RasterFonts& fonts, int logicalWidth,
+                      int logicalHeight);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;

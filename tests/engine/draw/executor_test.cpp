@@ -242,6 +242,21 @@ TEST_F(ExecutorTest, SpritesAndTextsAreDrawnAtTheScaleTheyReachTheOutput) {
     EXPECT_EQ(Red(half.Pixel(30, 30)), 255);
     EXPECT_EQ(Green(half.Pixel(30, 30)), 0);
     EXPECT_EQ(half.Pixel(5, 5), renderer.Pixel(5, 5)) << "outside it, the clear colour";
+
+    // A resize to one to one: every sprite made so far is made again at the new scale, the
+    // ones this frame does not draw included (a hidden popup's), so none waits for its first show.
+    DrawList other;
+    other.width = other.height = kSize / 2;
+    other.assetRoot = folder.Path().string();
+    TextureKey small;
+    small.kind = TextureKind::Sprite;
+    small.width = small.height = 10;
+    OnScreen(other.Append(small, "Dot.svg", nullptr, 3));
+    half.SetLogicalSize(kSize / 2, kSize / 2);
+    half.Draw(other);
+    EXPECT_FLOAT_EQ(half.Executor().RasterScale(), 1.0f);
+    EXPECT_EQ(half.Executor().SpriteTextureCount(), 2u);
+    EXPECT_EQ(half.Executor().SpriteTextureBytes(), (80u * 80 + 10 * 10) * 4);
 }
 
 // A seeded headless run draws the same pixels every time.

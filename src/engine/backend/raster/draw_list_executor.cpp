@@ -65,7 +65,7 @@ SDL_Texture* DrawListExecutor::CachedSprite(const std::string& file, int width, 
     SpriteKey(_key, file, width, height);
     if (auto it = _sprites.find(_key); it != _sprites.end())
         return it->second;
-    return AddSprite(_key, file, RasteriseSvg(file, Raster(width), Raster(height)));
+    return AddSprite(_key, {file, width, height}, RasteriseSvg(file, Raster(width), Raster(height)));
 }
 
 int DrawListExecutor::Raster(int logical) const {
@@ -85,7 +85,10 @@ void DrawListExecutor::SyncRasterScale() {
     if (scale == _rasterScale)
         return;
     _rasterScale = scale;
-    // Everything kept was drawn for the old scale.
+    // Everything kept was drawn for the old scale; the sprites are made again at the next
+    // preparation, all at once, rather than one by one as hidden popups first show.
+    _rewarm.insert(_rewarm.end(), _madeSprites.begin(), _madeSprites.end());
+    _madeSprites.clear();
     for (auto& [key, texture] : _sprites) {
         if (texture)
             SDL_DestroyTexture(texture);
@@ -101,8 +104,10 @@ void DrawListExecutor::SyncRasterScale() {
     _textBytes = 0;
 }
 
-SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const std::string& file,
+SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const SpriteRaster& source,
                                          SDL_Surface* surface) {
+    const std::string& file = source.file;
+    _madeSprites.push_back(source);
     SDL_Texture* texture = nullptr;
     if (surface) {
         texture = SDL_CreateTextureFromSurface(_renderer, surface);
@@ -139,19 +144,24 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
         SDL_Surface* surface = nullptr;
     };
     std::vector<Wanted> wanted;
-    for (const SpriteRaster& sprite : sprites) {
-        if (sprite.width < 1 || sprite.height < 1)
-            continue;
-        SpriteKey(_key, sprite.file, sprite.width, sprite.height);
-        if (_sprites.count(_key) != 0)
-            continue;
-        bool listed = false;
-        for (const Wanted& w : wanted)
-            listed = listed || w.key == _key;
-        if (!listed)
-            wanted.push_back({_key, sprite.file, sprite.width, sprite.height});
+    std::vector<SpriteRaster> again;
+    again.swap(_rewarm);
+    for (const std::vector<SpriteRaster>* list :
+         std::initializer_list<const std::vector<SpriteRaster>*>{&sprites, &again}) {
+        for (const SpriteRaster& sprite : *list) {
+            if (sprite.width < 1 || sprite.height < 1)
+                continue;
+            SpriteKey(_key, sprite.file, sprite.width, sprite.height);
+            if (_sprites.count(_key) != 0)
+                continue;
+            bool listed = false;
+            for (const Wanted& w : wanted)
+                listed = listed || w.key == _key;
+            if (!listed)
+                wanted.push_back({_key, sprite.file, sprite.width, sprite.height});
+        }
     }
-    if (wanted.size() < atLeast)
+    if (wanted.size() < atLeast && again.empty())
         return;  // one is drawn where it is needed
     // Largest first: the slowest one sets how long the frame waits.
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
@@ -163,7 +173,8 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
     if (threads <= 1) {
         // One at a time, each made a texture at once: the rasterised copies never pile up.
         for (Wanted& w : wanted)
-            AddSprite(w.key, w.file, RasteriseSvg(w.file, Raster(w.width), Raster(w.height)));
+            AddSprite(w.key, {w.file, w.width, w.height},
+                      RasteriseSvg(w.file, Raster(w.width), Raster(w.height)));
         return;
     }
     std::atomic<std::size_t> next{0};
@@ -181,7 +192,7 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
     for (std::thread& worker : workers)
         worker.join();
     for (Wanted& w : wanted)
-        AddSprite(w.key, w.file, w.surface);
+        AddSprite(w.key, {w.file, w.width, w.height}, w.surface);
 }
 
 std::string DrawListExecutor::SpriteFile(const DrawList& list, const TextureKey& key) {
@@ -455,7 +466,11 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, RasterFonts& fonts)
 OffscreenRenderer::OffscreenRenderer(int width, int height, RasterFonts& fonts, int logicalWidth,
                                      int logicalHeight)
     : OffscreenRenderer(width, height, fonts) {
-    SDL_RenderSetLogicalSize(_renderer, logicalWidth, logicalHeight);
+    SetLogicalSize(logicalWidth, logicalHeight);
+}
+
+void OffscreenRenderer::SetLogicalSize(int width, int height) {
+    SDL_RenderSetLogicalSize(_renderer, width, height);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

@@ -85,7 +85,7 @@ private:
     int Raster(int logical) const;
     static std::string SpriteFile(const DrawList& list, const TextureKey& key);
     // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
-    SDL_Texture* AddSprite(const std::string& key, const std::string& file, SDL_Surface* surface);
+    SDL_Texture* AddSprite(const std::string& key, const SpriteRaster& source, SDL_Surface* surface);
     // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
     // run holds anything else.
     // Plain or textured triangles, opaque runs without blending.
@@ -110,6 +110,8 @@ private:
     std::size_t _textBytes = 0;
     std::size_t _textByteLimit = kTextTextureMinBytes;
     float _rasterScale = 1;
+    std::vector<SpriteRaster> _madeSprites;  // what the sprite textures were made from
+    std::vector<SpriteRaster> _rewarm;       // to make again at the new scale
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be
@@ -128,6 +130,8 @@ public:
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
     void Draw(const DrawList& list);
+    // As a resized window changes it; 0 x 0 draws a list's pixels one to one.
+    void SetLogicalSize(int width, int height);
     // The pixel at x, y from the top-left, as 0xRRGGBBAA.
     std::uint32_t Pixel(int x, int y) const;
     // Throws std::runtime_error naming the file when it cannot be written.

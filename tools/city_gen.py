@@ -34,6 +34,9 @@ CAMERA_SENSITIVITY = round(_GROUND_PER_PIXEL * 91 / math.cos(math.radians(CAMERA
 # A tapped station or house is brought below the screen's middle: its world popup opens above
 # it and must stay clear of the HUD's top rows.
 TARGET_LEAD = 5.0
+# A waterfront city's quay runs from the outer street's pavement to the water's edge.
+QUAY_FROM = SIDE_X + ROAD / 2 + 0.6
+QUAY_EDGE = 13.0
 
 # Palettes: the same kit, two moods. Colours are the art direction's starting points.
 PALETTES = {
@@ -60,6 +63,10 @@ SHARED_MATERIALS = {
     "LockDark": "#7A5A12", "Hint": "#FF8E17", "HintEdge": "#C25F00", "Route": "#38B6FF",
     "SignClassic": "#2F5FD0", "SignMotorcycle": "#FF8E17", "SignJeep": "#3DBB4A",
     "SignSwat": "#22306A", "Column": "#EFE6D2", "BankRoof": "#B8963A",
+    # The harbour kit of a waterfront city.
+    "QuayStone": "#D9CFB8", "Planks": "#B8844F", "PlanksDark": "#7A5234", "Foam": "#9ED2F2",
+    "HullRed": "#D8473A", "HullNavy": "#24407A", "HullYellow": "#F2C230", "Sail": "#FFFFFF",
+    "Lantern": "#FFE27A", "Fish": "#A9C3D3", "Crane": "#F2A33A",
 }
 
 
@@ -104,6 +111,15 @@ def obj(name, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0, 0, 0), component
 
 def ref(i):
     return {"ref": i}
+
+
+def land_span(shore, half=23):
+    """x middle and width of a strip across the city: the whole width, or up to the quay's edge
+    on the waterfront side (shore +1 east, -1 west)."""
+    if not shore:
+        return 0, 2 * half
+    lo, hi = (-half, QUAY_EDGE) if shore > 0 else (-QUAY_EDGE, half)
+    return (lo + hi) / 2, hi - lo
 
 
 class Kit:
@@ -288,8 +304,8 @@ def car_template(kit, name, kind, speed=None):
 # ---------------------------------------------------------------- one district
 
 class District:
-    def __init__(self, kit, index, d, count):
-        self.kit, self.i, self.d, self.count = kit, index, d, count
+    def __init__(self, kit, index, d, count, shore=0):
+        self.kit, self.i, self.d, self.count, self.shore = kit, index, d, count, shore
         self.z0 = index * DISTRICT_DEPTH
         self.waypoints = {}   # id -> (x, z)
         self.links = {}       # id -> set of ids
@@ -398,17 +414,18 @@ class District:
     def scenery(self):
         kit = self.kit
         z0 = self.z0
-        parts = [kit.block("Ground", "Plane", "Grass", (0, 0, z0 + 13), (46, 1, DISTRICT_DEPTH))]
+        cx, width = land_span(self.shore)
+        parts = [kit.block("Ground", "Plane", "Grass", (cx, 0, z0 + 13), (width, 1, DISTRICT_DEPTH))]
         # Streets: the avenue, the side streets and two cross streets; pavements beside them.
         parts.append(kit.block("Avenue", "Box", "Asphalt", (0, 0.05, z0 + 13), (ROAD, 0.1, DISTRICT_DEPTH)))
         for sx in (-SIDE_X, SIDE_X):
             parts.append(kit.block("SideStreet", "Box", "Asphalt", (sx, 0.05, z0 + 13),
                                    (ROAD, 0.1, DISTRICT_DEPTH)))
         for z in (z0, z0 + 13):
-            parts.append(kit.block("CrossStreet", "Box", "Asphalt", (0, 0.05, z), (46, 0.1, ROAD)))
+            parts.append(kit.block("CrossStreet", "Box", "Asphalt", (cx, 0.05, z), (width, 0.1, ROAD)))
             for side in (-1, 1):
                 parts.append(kit.block("Pavement", "Box", "Pavement",
-                                       (0, 0.03, z + side * (ROAD / 2 + 0.3)), (46, 0.06, 0.6)))
+                                       (cx, 0.03, z + side * (ROAD / 2 + 0.3)), (width, 0.06, 0.6)))
         for x in (-SIDE_X, 0, SIDE_X):
             for side in (-1, 1):
                 parts.append(kit.block("Pavement", "Box", "Pavement",
@@ -431,7 +448,8 @@ class District:
                 for lx in (-2.4, 0, 2.4) if abs(bx) < 10 else (-2.6, 0.0, 2.6):
                     for lz in (-3.2, 0.0, 3.2):
                         x, z = bx + lx, bz + lz
-                        if abs(x) > 17.5 or self.taken(x, z):
+                        # Beyond the outer street on the waterfront side lies the quay.
+                        if abs(x) > 17.5 or self.taken(x, z) or self.shore * x > SIDE_X:
                             continue
                         storeys = 1 + (n * 7 + int(abs(x) * 3) + int(z)) % 4
                         house_parts.append(house(kit, f"House{n}", x, z, storeys, n,
@@ -450,15 +468,109 @@ class District:
         return obj("Scenery", children=parts)
 
 
-def booster_house(kit, index, booster, z):
-    """The district's booster building: a colonnaded hall with a gold roof."""
+def boat(kit, name, kind, position, heading, hull, lift=0.0):
+    """A low-poly boat, bow along its +z: a hull with a pointed bow, and a cabin, a mast or a
+    wheelhouse by kind."""
+    length, width = {"motor": (2.2, 1.0), "sail": (2.6, 0.9), "fishing": (3.4, 1.35)}[kind]
+    y = 0.12 + lift
+    bow = length / 2 - width / 2
+    side = width / math.sqrt(2)
+    parts = [kit.block("Hull", "Box", hull, (0, y, -width / 4), (width, 0.4, length - width / 2)),
+             kit.block("Bow", "Box", hull, (0, y, bow), (side, 0.4, side), (0, 45, 0)),
+             kit.block("Deck", "Box", "Planks", (0, y + 0.21, -width / 4),
+                       (width - 0.2, 0.02, length - width / 2 - 0.2))]
+    if kind == "motor":
+        parts += [kit.block("Cabin", "Box", "StationWhite", (0, y + 0.4, -0.15), (0.72, 0.4, 0.75)),
+                  kit.block("Windscreen", "Box", "CarGlass", (0, y + 0.46, 0.23), (0.66, 0.18, 0.04))]
+    elif kind == "sail":
+        parts += [kit.block("Cabin", "Box", "StationWhite", (0, y + 0.3, 0.3), (0.6, 0.2, 0.7)),
+                  kit.block("Mast", "Cylinder", "Tyre", (0, y + 1.4, 0.45), (0.07, 2.4, 0.07)),
+                  kit.block("Sail", "Box", "HullNavy", (0, y + 0.62, -0.25), (0.14, 0.14, 1.3))]
+    else:
+        parts += [kit.block("Wheelhouse", "Box", "StationWhite", (0, y + 0.6, -0.8), (0.95, 0.8, 0.9)),
+                  kit.block("WheelhouseWindow", "Box", "CarGlass", (0, y + 0.78, -0.34), (0.8, 0.22, 0.04)),
+                  kit.block("WheelhouseRoof", "Box", "HullRed", (0, y + 1.04, -0.8), (1.02, 0.08, 0.97)),
+                  kit.block("Mast", "Cylinder", "Tyre", (0, y + 1.0, 0.55), (0.08, 1.6, 0.08)),
+                  kit.block("Buoys", "Box", "Crane", (0, y + 0.32, 0.95), (0.55, 0.22, 0.5))]
+    return obj(name, position, rotation=(0, heading, 0), children=parts)
+
+
+# The booster buildings that have a shape of their own, by name; the others are halls.
+def fish_market(kit):
+    hall = [kit.block("Walls", "Box", "Column", (0, 0.8, 0.3), (3.4, 1.6, 2.4))]
+    parts = [kit.block("Roof", "Wedge", "Roof0", (0, 1.9, 0.3), (3.7, 0.6, 2.7))]
+    for k in range(5):
+        parts.append(kit.block("Awning", "Box", "StationBlue" if k % 2 else "StationWhite",
+                               (-1.36 + 0.68 * k, 1.35, -1.3), (0.68, 0.08, 1.0)))
+    parts += [kit.block("Stall", "Box", "Planks", (-0.9, 0.4, -1.3), (1.1, 0.4, 0.6)),
+              kit.block("Stall", "Box", "Planks", (0.9, 0.4, -1.3), (1.1, 0.4, 0.6)),
+              kit.block("Ice", "Box", "Sail", (-0.9, 0.62, -1.3), (1.0, 0.04, 0.5)),
+              kit.block("Ice", "Box", "Sail", (0.9, 0.62, -1.3), (1.0, 0.04, 0.5)),
+              # The sign: a fish above the ridge, facing the street.
+              kit.block("FishBody", "Box", "Fish", (-0.15, 2.55, 0.2), (0.75, 0.75, 0.12), (0, 0, 45)),
+              kit.block("FishTail", "Box", "Fish", (0.55, 2.55, 0.2), (0.42, 0.42, 0.12), (0, 0, 45)),
+              kit.block("FishEye", "Box", "Tyre", (-0.4, 2.65, 0.13), (0.1, 0.1, 0.04))]
+    return hall, parts
+
+
+def boat_yard(kit):
+    hall = [kit.block("Walls", "Box", "Column", (-0.6, 1.0, 0.3), (2.6, 2.0, 2.4))]
+    parts = [kit.block("Roof", "Wedge", "Roof2", (-0.6, 2.35, 0.3), (2.3, 0.7, 2.8), (0, 90, 0)),
+             kit.block("Doorway", "Box", "Window", (-0.6, 0.75, -0.91), (1.4, 1.5, 0.04))]
+    for tz in (-0.6, 0.7):
+        parts.append(kit.block("Trestle", "Box", "PlanksDark", (1.3, 0.4, tz), (0.9, 0.4, 0.15)))
+    parts.append(boat(kit, "Boat", "motor", (1.3, 0, 0.0), 0, "HullRed", lift=0.6))
+    return hall, parts
+
+
+def lighthouse(kit):
+    # Tapering white sections with red bands between; the lantern room stays lit when unlocked.
+    hall = [kit.block("Tower", "Cylinder", "StationWhite", (0.4, 0.6, 0.3), (1.7, 1.2, 1.7)),
+            kit.block("Tower", "Cylinder", "StationWhite", (0.4, 2.2, 0.3), (1.5, 0.8, 1.5)),
+            kit.block("Cottage", "Box", "Column", (-1.05, 0.5, -0.2), (1.3, 1.0, 1.4))]
+    parts = [kit.block("CottageRoof", "Wedge", "Roof1", (-1.05, 1.3, -0.2), (1.5, 0.6, 1.6)),
+             kit.block("Band", "Cylinder", "HullRed", (0.4, 1.5, 0.3), (1.6, 0.6, 1.6)),
+             kit.block("Band", "Cylinder", "HullRed", (0.4, 2.9, 0.3), (1.4, 0.6, 1.4)),
+             kit.block("Gallery", "Cylinder", "Tyre", (0.4, 3.26, 0.3), (1.9, 0.12, 1.9)),
+             kit.block("Lantern", "Cylinder", "Lantern", (0.4, 3.62, 0.3), (0.9, 0.6, 0.9)),
+             kit.block("Cap", "Cylinder", "HullRed", (0.4, 4.04, 0.3), (1.1, 0.25, 1.1)),
+             kit.block("Finial", "Cylinder", "HullRed", (0.4, 4.3, 0.3), (0.3, 0.3, 0.3))]
+    return hall, parts
+
+
+def radio_mast(kit):
+    hall = [kit.block("Walls", "Box", "Column", (-0.7, 0.7, 0.3), (2.2, 1.4, 2.0))]
+    parts = [kit.block("Roof", "Box", "StationRoof", (-0.7, 1.46, 0.3), (2.3, 0.12, 2.1)),
+             kit.block("Plinth", "Box", "Pavement", (1.1, 0.3, 0.3), (0.7, 0.2, 0.7))]
+    for k in range(5):
+        parts.append(kit.block("Mast", "Cylinder", "HullRed" if k % 2 == 0 else "StationWhite",
+                               (1.1, 0.8 + 0.8 * k, 0.3), (0.22, 0.8, 0.22)))
+    parts += [kit.block("Arm", "Box", "Tyre", (1.1, 2.4, 0.3), (0.9, 0.06, 0.06)),
+              kit.block("Arm", "Box", "Tyre", (1.1, 3.6, 0.3), (0.7, 0.06, 0.06)),
+              kit.block("Dish", "Cylinder", "StationWhite", (1.1, 3.0, 0.12), (0.6, 0.08, 0.6), (90, 0, 0)),
+              kit.block("TopLight", "Box", "LightRed", (1.1, 4.3, 0.3), (0.3, 0.2, 0.3))]
+    return hall, parts
+
+
+BOOSTER_SHAPES = {"Fish market": fish_market, "Boat yard": boat_yard, "Lighthouse": lighthouse,
+                  "Radio mast": radio_mast}
+
+
+def booster_house(kit, index, booster, z, name=None):
+    """The district's booster building: a colonnaded hall with a gold roof, or the shape its
+    name calls for. The hall's own renderers take the unlocked colour."""
     bid = f"booster{index}"
     x = -SIDE_X / 2 if index % 2 == 1 else SIDE_X / 2
     hz = z + 19.5
     parts = [kit.block("Steps", "Box", "Pavement", (0, 0.1, -0.2), (4.0, 0.2, 3.4))]
-    for cx in (-1.4, -0.47, 0.47, 1.4):
-        parts.append(kit.block("Column", "Cylinder", "Column", (cx, 1.05, -1.3), (0.35, 1.7, 0.35)))
-    parts.append(kit.block("Pediment", "Wedge", "BankRoof", (0, 2.4, -0.3), (3.8, 0.9, 2.8)))
+    if name in BOOSTER_SHAPES:
+        hall, shape = BOOSTER_SHAPES[name](kit)
+        parts += shape
+    else:
+        hall = [kit.block("Walls", "Box", "Column", (0, 1.0, 0.3), (3.4, 2.0, 2.4))]
+        for cx in (-1.4, -0.47, 0.47, 1.4):
+            parts.append(kit.block("Column", "Cylinder", "Column", (cx, 1.05, -1.3), (0.35, 1.7, 0.35)))
+        parts.append(kit.block("Pediment", "Wedge", "BankRoof", (0, 2.4, -0.3), (3.8, 0.9, 2.8)))
     # The id names the component: the injector's list holds components, not objects.
     return obj(f"BoosterHouse{index}", (x, 0, hz), components=[
         {"class": "BoosterHouse", "id": bid, "fields": {
@@ -468,12 +580,102 @@ def booster_house(kit, index, booster, z):
         {"class": "BoxCollider", "fields": {"Center": [0, 1.3, 0], "Size": [4, 2.8, 3.4]}},
     ], children=[
         obj("Model", id=f"boosterModel{index}", children=[
-            obj("Hall", id=f"boosterHouse{index}", components=[{"class": "House"}], children=[
-                kit.block("Walls", "Box", "Column", (0, 1.0, 0.3), (3.4, 2.0, 2.4))]),
+            obj("Hall", id=f"boosterHouse{index}", components=[{"class": "House"}], children=hall),
         ] + parts),
         particles("Active", f"boosterActive{index}", 1.0, "#FFD54FFF", loop=True, EmissionRate=10),
         particles("Unlock", f"boosterUnlock{index}", 1.0, "#38B6FFFF"),
     ])
+
+
+BOARDWALK = (QUAY_EDGE - 0.4, QUAY_EDGE + 0.5)   # x from the quay out over the water
+BOATS = {"motor": (2.2, 1.0), "sail": (2.6, 0.9), "fishing": (3.4, 1.35)}   # length, beam
+
+
+def harbour(kit, shore, pieces, district_starts):
+    """The waterfront beyond the outer street on the `shore` side (+1 east, -1 west): a stone
+    quay, a boardwalk along the water's edge with boats moored at it and bollards, a jetty,
+    sheds and crates on the quay and a crane at the first district. `pieces` are the stretches
+    (z from, z to) of the ground it lies beside."""
+    s = shore
+    b0, b1 = BOARDWALK
+    parts = []
+    # The world is drawn far to near by each face's farthest corner: one long quay would be drawn
+    # before the ground beside it and vanish under it, so it comes in the ground's own stretches.
+    for z_from, z_to in pieces:
+        mid, depth = (z_from + z_to) / 2, z_to - z_from
+        parts += [
+            kit.block("Quay", "Box", "QuayStone", (s * (QUAY_FROM + QUAY_EDGE) / 2, 0.02, mid),
+                      (QUAY_EDGE - QUAY_FROM, 0.04, depth)),
+            kit.block("Boardwalk", "Box", "Planks", (s * (b0 + b1) / 2, 0.07, mid), (b1 - b0, 0.1, depth)),
+            kit.block("Fender", "Box", "PlanksDark", (s * (b1 - 0.06), 0.09, mid), (0.12, 0.14, depth))]
+    hulls = ["HullRed", "HullNavy", "HullYellow", "StationWhite"]
+
+    def bollard(z):
+        parts.append(kit.block("Bollard", "Cylinder", "Tyre", (s * (b1 - 0.3), 0.27, z), (0.24, 0.3, 0.24)))
+
+    def moored(kind, z, n):
+        # Alongside the boardwalk, bow north, tied to a bollard by the bow.
+        length, beam = BOATS[kind]
+        parts.append(boat(kit, f"Boat{n}", kind, (s * (b1 + 0.15 + beam / 2), 0, z), 0,
+                          hulls[n % len(hulls)]))
+        bollard(z + length / 2 - 0.4)
+
+    def jetty(z):
+        length = 2.0
+        parts.append(kit.block("Jetty", "Box", "Planks", (s * (b1 + length / 2), 0.08, z), (length, 0.08, 0.6)))
+        for pz in (-0.24, 0.24):
+            parts.append(kit.block("Post", "Cylinder", "PlanksDark", (s * (b1 + length - 0.1), 0.05, z + pz),
+                                   (0.16, 0.5, 0.16)))
+
+    def shed(z, n):
+        parts.append(obj(f"Shed{n}", (s * (QUAY_FROM + b0) / 2, 0, z), children=[
+            kit.block("Walls", "Box", f"Wall{n % 5}", (0, 0.6, 0), (1.6, 1.2, 3.6)),
+            # Turned a quarter so the ridge runs along the quay; no longer than the walls, or
+            # the far-to-near drawing puts the walls' top over it.
+            kit.block("Roof", "Wedge", f"Roof{n % 4}", (0, 1.45, 0), (3.5, 0.5, 1.8), (0, 90, 0)),
+            kit.block("Door", "Box", "Window", (-s * 0.81, 0.45, 0), (0.04, 0.9, 1.4))]))
+
+    def crates(z):
+        parts.append(obj("Crates", (s * (QUAY_FROM + b0) / 2, 0, z), children=[
+            kit.block("Crate", "Box", "Planks", (-0.3, 0.25, 0), (0.5, 0.5, 0.5)),
+            kit.block("Crate", "Box", "Planks", (0.3, 0.25, 0.1), (0.5, 0.5, 0.5), (0, 20, 0)),
+            kit.block("Crate", "Box", "PlanksDark", (-0.25, 0.7, 0.05), (0.45, 0.4, 0.45), (0, 10, 0))]))
+
+    def foam(z, n):
+        parts.append(kit.block("Foam", "Box", "Foam", (s * (b1 + 2.4 + (n * 0.9) % 1.6), 0.0, z),
+                               (1.2, 0.01, 0.12)))
+
+    for i, z0 in enumerate(district_starts):
+        n = i * 4
+        # The berths change from one district to the next, so no two stretches look the same.
+        if i % 2 == 0:
+            berths = [("fishing", z0 + 4.6), ("motor", z0 + 10.0), ("sail", z0 + 17.2), ("motor", z0 + 22.4)]
+            jetty_z = z0 + 7.4
+        else:
+            berths = [("sail", z0 + 3.8), ("motor", z0 + 8.2), ("fishing", z0 + 18.0), ("sail", z0 + 23.0)]
+            jetty_z = z0 + 20.8
+        for k, (kind, z) in enumerate(berths):
+            moored(kind, z, n + k)
+        jetty(jetty_z)
+        shed(z0 + 6.5, i)
+        crates(z0 + 23.2)
+        for k, fz in enumerate((z0 + 2.5, z0 + 13.5, z0 + 20.0)):
+            foam(fz, i * 3 + k)
+    last = district_starts[-1] + DISTRICT_DEPTH
+    moored("sail", -5.0, 17)
+    moored("motor", -9.0, 18)
+    moored("fishing", last + 6.5, 19)
+    # A harbour crane on the first district's quay, seen as soon as the camera looks that way.
+    cz = district_starts[0] + 12.0
+    parts.append(obj("Crane", (s * (b0 + 0.4), 0, cz), children=[
+        kit.block("Base", "Box", "Tyre", (0, 0.2, 0), (0.9, 0.4, 0.9)),
+        kit.block("Tower", "Box", "Crane", (0, 1.9, 0), (0.45, 3.1, 0.45)),
+        kit.block("Cab", "Box", "StationWhite", (0, 3.6, 0), (0.8, 0.6, 0.8)),
+        kit.block("Jib", "Box", "Crane", (s * 1.3, 4.05, 0), (3.4, 0.22, 0.3)),
+        kit.block("Counterweight", "Box", "Tyre", (-s * 0.6, 4.0, 0), (0.6, 0.4, 0.5)),
+        kit.block("Cable", "Box", "Tyre", (s * 2.6, 3.2, 0), (0.03, 1.6, 0.03)),
+        kit.block("Hook", "Box", "Tyre", (s * 2.6, 2.35, 0), (0.2, 0.2, 0.2))]))
+    return obj("Harbour", children=parts)
 
 
 def hint_arrow(kit, name, aid, position, up=False):
@@ -527,8 +729,9 @@ def level_scene(city, index):
     kit = Kit(f"City{index + 1}")
     districts = []
     count = len(city["districts"])
+    shore = {"east": 1, "west": -1}.get(city.get("waterfront"), 0)
     for i, d in enumerate(city["districts"]):
-        dd = District(kit, i, d, count)
+        dd = District(kit, i, d, count, shore)
         dd.street_plan()
         districts.append(dd)
     # The districts' streets run into each other: the upper ends of one meet the next's first row.
@@ -538,7 +741,8 @@ def level_scene(city, index):
             a.link(a.wid(up), b.wid("a" + col))
             b.link(b.wid("a" + col), a.wid(up))
     built = [dd.build(None) for dd in districts]
-    boosters = [booster_house(kit, i, d["booster"], districts[i].z0)
+    boosters = [booster_house(kit, i, d["booster"], districts[i].z0,
+                              next((u["name"] for u in d["upgrades"] if "booster" in u), None))
                 for i, d in enumerate(city["districts"])]
     # Booster lots are kept free of houses.
     for i, b in enumerate(boosters):
@@ -549,21 +753,35 @@ def level_scene(city, index):
                               and abs(p["transform"]["position"][2] - bz) < 2.6)]
     # South of the first district, the edge of town the camera starts over: a row of houses and
     # trees along the sea front, so the first view is full of city.
-    south = [kit.block("Ground", "Plane", "Grass", (0, 0, -7), (46, 1, 12))]
+    cx, width = land_span(shore)
+
+    def on_land(x, half):
+        return shore * x + half < QUAY_FROM
+
+    # On a waterfront the ground reaches the first cross street, so the quay beside it is unbroken.
+    south = [kit.block("Ground", "Plane", "Grass", (cx, 0, -6.5), (width, 1, 13)) if shore else
+             kit.block("Ground", "Plane", "Grass", (cx, 0, -7), (width, 1, 12))]
     for k, x in enumerate([-15.6, -13.0, -10.4, -6.6, -4.0, -1.4, 1.4, 4.0, 6.6, 10.4, 13.0, 15.6]):
-        south.append(house(kit, f"House{k}", x, -3.6, 1 + (k * 5) % 3, 90 + k,
-                           facing_x=(1 if x < 0 else -1)))
-        south.append(tree(kit, f"Tree{k}", x + 1.2, -6.4, k))
-    south.append(kit.block("Promenade", "Box", "Pavement", (0, 0.03, -8.2), (46, 0.06, 1.6)))
+        if on_land(x, 1.0):
+            south.append(house(kit, f"House{k}", x, -3.6, 1 + (k * 5) % 3, 90 + k,
+                               facing_x=(1 if x < 0 else -1)))
+        if on_land(x + 1.2, 0.5):
+            south.append(tree(kit, f"Tree{k}", x + 1.2, -6.4, k))
+    south.append(kit.block("Promenade", "Box", "Pavement", (cx, 0.03, -8.2), (width, 0.06, 1.6)))
     first_station_z = districts[0].z0 + 6.5
     length = count * DISTRICT_DEPTH
     # North of the last district, where the camera's far edge looks past the streets: a park
     # of trees down to the water, so the city ends in land rather than an empty blue.
-    north = [kit.block("Ground", "Plane", "Grass", (0, 0, length + 7), (46, 1, 14)),
-             kit.block("Promenade", "Box", "Pavement", (0, 0.03, length + 14.2), (46, 0.06, 1.6))]
+    north = [kit.block("Ground", "Plane", "Grass", (cx, 0, length + 7), (width, 1, 14)),
+             kit.block("Promenade", "Box", "Pavement", (cx, 0.03, length + 14.2), (width, 0.06, 1.6))]
     for k, x in enumerate([-16.5, -13.2, -9.9, -6.6, -3.3, 0.0, 3.3, 6.6, 9.9, 13.2, 16.5]):
-        north.append(tree(kit, f"Tree{k}", x + (k % 2) * 0.8, length + 3.5 + (k % 3) * 0.9, k))
-        north.append(tree(kit, f"FarTree{k}", x + 1.6, length + 8.5 + (k * 7) % 3, k + 1))
+        if on_land(x + (k % 2) * 0.8, 0.5):
+            north.append(tree(kit, f"Tree{k}", x + (k % 2) * 0.8, length + 3.5 + (k % 3) * 0.9, k))
+        if on_land(x + 1.6, 0.5):
+            north.append(tree(kit, f"FarTree{k}", x + 1.6, length + 8.5 + (k * 7) % 3, k + 1))
+    pieces = [(-13, 0)] + [(dd.z0, dd.z0 + DISTRICT_DEPTH) for dd in districts] + [(length, length + 14)]
+    waterfront = [harbour(kit, shore, pieces, [dd.z0 for dd in districts])] if shore else []
+    shore_x, shore_width = land_span(shore, 25)
     criminals_dir = os.path.join(RES, "ScriptableObjects", "CriminalsData", city["criminals"])
     criminals = sorted(f[:-5] for f in os.listdir(criminals_dir) if f.endswith(".json"))
     level = obj("City", components=[
@@ -577,9 +795,10 @@ def level_scene(city, index):
         {"class": "FirstStepsHint", "fields": {"_level": ref("level"),
                                                "_stationArrow": ref("stationHint"),
                                                "_districtArrow": ref("districtHint")}},
-    ], children=built + boosters + [obj("SeaFront", children=south), obj("NorthPark", children=north)] + [
+    ], children=built + boosters + [obj("SeaFront", children=south), obj("NorthPark", children=north)] +
+        waterfront + [
         kit.block("Sea", "Plane", "Water", (0, -0.02, length / 2 - 4), (120, 1, length + 80)),
-        kit.block("Shore", "Plane", "Sand", (0, -0.01, length / 2 - 6), (50, 1, length + 12)),
+        kit.block("Shore", "Plane", "Sand", (shore_x, -0.01, length / 2 - 6), (shore_width, 1, length + 12)),
         hint_arrow(kit, "StationHint", "stationHint", (3.9, 5.6, first_station_z)),
         # Below the next district's price tag, pointing up at it: above it the arrow would leave
         # the screen while the camera still looks at the first district.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -196,19 +197,73 @@ void SdlInput::Handle(const SDL_Event& event, std::vector<DeviceEvent>& events) 
 
 // ---------------------------------------------------------------- audio
 
+namespace {
+
+// SDL_mixer, opened when a window's sound device starts: a headless run never maps it or the
+// codec libraries it brings (about 3 MiB of memory). Loaded once and kept for the process.
+struct Mixer {
+    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
+    int (*AllocateChannels)(int) = nullptr;
+    void (*CloseAudio)() = nullptr;
+    void (*FreeChunk)(Mix_Chunk*) = nullptr;
+    int (*HaltChannel)(int) = nullptr;
+    Mix_Chunk* (*LoadWavRw)(SDL_RWops*, int) = nullptr;
+    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+    int (*Volume)(int, int) = nullptr;
+    std::string failure;  // why it could not be loaded; empty once loaded
+};
+
+template <typename F>
+bool Bind(void* library, const char* name, F& function, std::string& failure) {
+    function = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    if (!function)
+        failure = std::string("the sound library lacks ") + name;
+    return function != nullptr;
+}
+
+const Mixer& LoadMixer() {
+    static const Mixer mixer = [] {
+        Mixer m;
+        void* library = SDL_LoadObject(SIREN_MIXER_LIBRARY);
+        if (!library) {
+            m.failure = std::string("cannot load ") + SIREN_MIXER_LIBRARY + ": " + SDL_GetError();
+            return m;
+        }
+        const bool bound = Bind(library, "Mix_OpenAudio", m.OpenAudio, m.failure) &&
+                           Bind(library, "Mix_AllocateChannels", m.AllocateChannels, m.failure) &&
+                           Bind(library, "Mix_CloseAudio", m.CloseAudio, m.failure) &&
+                           Bind(library, "Mix_FreeChunk", m.FreeChunk, m.failure) &&
+                           Bind(library, "Mix_HaltChannel", m.HaltChannel, m.failure) &&
+                           Bind(library, "Mix_LoadWAV_RW", m.LoadWavRw, m.failure) &&
+                           Bind(library, "Mix_PlayChannelTimed", m.PlayChannelTimed, m.failure) &&
+                           Bind(library, "Mix_Volume", m.Volume, m.failure);
+        if (bound)
+            m.failure.clear();
+        return m;
+    }();
+    return mixer;
+}
+
+}  // namespace
+
 SdlAudio::SdlAudio() {
     const auto open = [](void* self) -> int {
         auto& audio = *static_cast<SdlAudio*>(self);
+        const Mixer& mix = LoadMixer();
+        if (!mix.failure.empty()) {
+            audio._failure = mix.failure;
+            return 0;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             audio._failure = SDL_GetError();
             return 0;
         }
-        if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 1, 1024) != 0) {
-            audio._failure = Mix_GetError();
+        if (mix.OpenAudio(kFrequency, AUDIO_S16SYS, 1, 1024) != 0) {
+            audio._failure = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return 0;
         }
-        Mix_AllocateChannels(kChannels);
+        mix.AllocateChannels(kChannels);
         audio._open = true;
         return 0;
     };
@@ -235,12 +290,13 @@ SdlAudio::~SdlAudio() {
     Opened();
     if (!_open)
         return;
-    Mix_HaltChannel(-1);
+    const Mixer& mix = LoadMixer();
+    mix.HaltChannel(-1);
     for (auto& [file, chunk] : _chunks) {
         if (chunk)
-            Mix_FreeChunk(chunk);
+            mix.FreeChunk(chunk);
     }
-    Mix_CloseAudio();
+    mix.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -250,18 +306,18 @@ AudioDevice::Voice SdlAudio::Play(const SoundRequest& request) {
         return 0;
     auto it = _chunks.find(request.file);
     if (it == _chunks.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(request.file.c_str());
+        Mix_Chunk* chunk = LoadMixer().LoadWavRw(SDL_RWFromFile(request.file.c_str(), "rb"), 1);
         if (!chunk)
-            Log::Warning("cannot play the sound {}: {}", request.file, Mix_GetError());
+            Log::Warning("cannot play the sound {}: {}", request.file, SDL_GetError());
         it = _chunks.emplace(request.file, chunk).first;
     }
     if (!it->second)
         return 0;
-    const int channel = Mix_PlayChannel(-1, it->second, request.loop ? -1 : 0);
+    const int channel = LoadMixer().PlayChannelTimed(-1, it->second, request.loop ? -1 : 0, -1);
     if (channel < 0 || channel >= static_cast<int>(_channelVoice.size()))
         return 0;  // every channel busy: this one is not heard
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(request.volume, 0.0f, 1.0f) *
-                                                     MIX_MAX_VOLUME)));
+    LoadMixer().Volume(channel, static_cast<int>(std::lround(
+                                    std::clamp(request.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     const Voice voice = _next++;
     _channelVoice[static_cast<std::size_t>(channel)] = voice;
     ++_plays;
@@ -282,15 +338,15 @@ void SdlAudio::Stop(Voice voice) {
     const int channel = ChannelOf(voice);
     if (channel < 0)
         return;
-    Mix_HaltChannel(channel);
+    LoadMixer().HaltChannel(channel);
     _channelVoice[static_cast<std::size_t>(channel)] = 0;
 }
 
 void SdlAudio::SetVolume(Voice voice, float volume) {
     const int channel = ChannelOf(voice);
     if (channel >= 0)
-        Mix_Volume(channel,
-                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        LoadMixer().Volume(
+            channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 // ---------------------------------------------------------------- display

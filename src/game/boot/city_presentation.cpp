@@ -37,7 +37,7 @@ void LoadingScreenCity::Update() {
     if (_cover)
         _cover->BlocksRaycasts = _cover->Alpha() > 0;
     if (_loadingText && (!_cover || _cover->Alpha() > 0)) {
-        // Wall-clock time: a load holds the game's clock still.
+        // Unscaled time: the dots keep going whatever the game's time scale.
         const int dots = static_cast<int>(engine::Time::RealtimeSinceStartup() / DotSeconds) % 4;
         _loadingText->SetText(LoadingText(dots));
     }

@@ -29,7 +29,8 @@ std::string LoadingScreenCity::LoadingText(int dots) {
     dots = std::clamp(dots, 0, 3);
     std::string text = "Loading" + std::string(static_cast<std::size_t>(dots), '.');
     if (dots < 3)
-        text += "<color=#FFFFFF00>" + std::string(static_cast<std::size_t>(3 - dots), '.') + "</color>";
+        text +=
+            "<color=#FFFFFF00>" + std::string(static_cast<std::size_t>(3 - dots), '.') + "</color>";
     return text;
 }
 

@@ -65,7 +65,8 @@ SDL_Texture* DrawListExecutor::CachedSprite(const std::string& file, int width, 
     SpriteKey(_key, file, width, height);
     if (auto it = _sprites.find(_key); it != _sprites.end())
         return it->second;
-    return AddSprite(_key, {file, width, height}, RasteriseSvg(file, Raster(width), Raster(height)));
+    return AddSprite(_key, {file, width, height},
+                     RasteriseSvg(file, Raster(width), Raster(height)));
 }
 
 int DrawListExecutor::Raster(int logical) const {
@@ -377,7 +378,8 @@ void DrawListExecutor::DrawTriangles(SDL_Texture* texture, const DrawVertex* ver
             return;
         if (opaque)
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(_renderer, texture, reinterpret_cast<const SDL_Vertex*>(vertices + first),
+        SDL_RenderGeometry(_renderer, texture,
+                           reinterpret_cast<const SDL_Vertex*>(vertices + first),
                            static_cast<int>(end - first), nullptr, 0);
         if (opaque)
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);

@@ -85,7 +85,8 @@ private:
     int Raster(int logical) const;
     static std::string SpriteFile(const DrawList& list, const TextureKey& key);
     // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
-    SDL_Texture* AddSprite(const std::string& key, const SpriteRaster& source, SDL_Surface* surface);
+    SDL_Texture* AddSprite(const std::string& key, const SpriteRaster& source,
+                           SDL_Surface* surface);
     // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
     // run holds anything else.
     // Plain or textured triangles, opaque runs without blending.

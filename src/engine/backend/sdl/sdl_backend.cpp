@@ -345,8 +345,8 @@ void SdlAudio::Stop(Voice voice) {
 void SdlAudio::SetVolume(Voice voice, float volume) {
     const int channel = ChannelOf(voice);
     if (channel >= 0)
-        LoadMixer().Volume(
-            channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        LoadMixer().Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) *
+                                                                 MIX_MAX_VOLUME)));
 }
 
 // ---------------------------------------------------------------- display

@@ -87,10 +87,10 @@ private:
     // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
     SDL_Texture* AddSprite(const std::string& key, const SpriteRaster& source,
                            SDL_Surface* surface);
-    // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
-    // run holds anything else.
     // Plain or textured triangles, opaque runs without blending.
     void DrawTriangles(SDL_Texture* texture, const DrawVertex* vertices, std::uint32_t count);
+    // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
+    // run holds anything else.
     bool DrawRectangles(SDL_Texture* texture, const DrawVertex* vertices, std::uint32_t count);
     SDL_Texture* Text(std::string_view text, int pixelSize, FontStyle style);
 

@@ -24,14 +24,23 @@ DrawListExecutor::DrawListExecutor(SDL_Renderer* renderer, RasterFonts& fonts)
     : _renderer(renderer), _fonts(fonts) {}
 
 DrawListExecutor::~DrawListExecutor() {
-    for (auto& [key, texture] : _sprites) {
-        if (texture)
-            SDL_DestroyTexture(texture);
+    DropTextures();
+}
+
+void DrawListExecutor::DropTextures() {
+    for (auto& [key, sprite] : _sprites) {
+        if (sprite.texture)
+            SDL_DestroyTexture(sprite.texture);
     }
+    _sprites.clear();
+    _spriteBytes = 0;
     for (TextEntry& entry : _lru) {
         if (entry.texture)
             SDL_DestroyTexture(entry.texture);
     }
+    _lru.clear();
+    _texts.clear();
+    _textBytes = 0;
 }
 
 namespace {
@@ -64,7 +73,7 @@ SDL_Texture* DrawListExecutor::Sprite(const std::string& file, int width, int he
 SDL_Texture* DrawListExecutor::CachedSprite(const std::string& file, int width, int height) {
     SpriteKey(_key, file, width, height);
     if (auto it = _sprites.find(_key); it != _sprites.end())
-        return it->second;
+        return it->second.texture;
     return AddSprite(_key, {file, width, height},
                      RasteriseSvg(file, Raster(width), Raster(height)));
 }
@@ -74,6 +83,12 @@ int DrawListExecutor::Raster(int logical) const {
 }
 
 void DrawListExecutor::SyncRasterScale() {
+    int outputW = 0, outputH = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &outputW, &outputH) == 0) {
+        _textByteLimit = std::max(kTextTextureMinBytes,
+                                  std::size_t{2} * static_cast<std::size_t>(outputW) *
+                                      static_cast<std::size_t>(outputH) * 4);
+    }
     float scale = 1;
     int logicalW = 0, logicalH = 0;
     SDL_RenderGetLogicalSize(_renderer, &logicalW, &logicalH);
@@ -88,27 +103,13 @@ void DrawListExecutor::SyncRasterScale() {
     _rasterScale = scale;
     // Everything kept was drawn for the old scale; the sprites are made again at the next
     // preparation, all at once, rather than one by one as hidden popups first show.
-    _rewarm.insert(_rewarm.end(), _madeSprites.begin(), _madeSprites.end());
-    _madeSprites.clear();
-    for (auto& [key, texture] : _sprites) {
-        if (texture)
-            SDL_DestroyTexture(texture);
-    }
-    _sprites.clear();
-    _spriteBytes = 0;
-    for (TextEntry& entry : _lru) {
-        if (entry.texture)
-            SDL_DestroyTexture(entry.texture);
-    }
-    _lru.clear();
-    _texts.clear();
-    _textBytes = 0;
+    for (const auto& [key, sprite] : _sprites)
+        _rewarm.push_back(sprite.source);
+    DropTextures();
 }
 
 SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const SpriteRaster& source,
                                          SDL_Surface* surface) {
-    const std::string& file = source.file;
-    _madeSprites.push_back(source);
     SDL_Texture* texture = nullptr;
     if (surface) {
         texture = SDL_CreateTextureFromSurface(_renderer, surface);
@@ -119,9 +120,9 @@ SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const SpriteRas
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     } else {
-        Log::Warning("cannot draw the sprite {}: {}", file, SDL_GetError());
+        Log::Warning("cannot draw the sprite {}: {}", source.file, SDL_GetError());
     }
-    _sprites.emplace(key, texture);
+    _sprites.emplace(key, SpriteEntry{texture, source});
     return texture;
 }
 
@@ -409,14 +410,7 @@ void DrawListExecutor::DrawTriangles(SDL_Texture* texture, const DrawVertex* ver
 }
 
 void DrawListExecutor::Execute(const DrawList& list) {
-    SyncRasterScale();
-    int outputW = 0, outputH = 0;
-    if (SDL_GetRendererOutputSize(_renderer, &outputW, &outputH) == 0) {
-        _textByteLimit = std::max(kTextTextureMinBytes,
-                                  std::size_t{2} * static_cast<std::size_t>(outputW) *
-                                      static_cast<std::size_t>(outputH) * 4);
-    }
-    Prepare(list);
+    Prepare(list);  // which first follows the renderer's scale and size
     SDL_SetRenderDrawColor(_renderer, list.clearR, list.clearG, list.clearB, 255);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_RenderClear(_renderer);

@@ -80,8 +80,10 @@ private:
     // Sprites and texts are drawn at the size they reach the screen: a renderer that scales a
     // logical size down to a smaller window (or up to a denser one) gets rasters to match,
     // sharper than scaled ones and, below 1, a fraction of the memory. A change of scale
-    // drops what was drawn for the old one.
+    // drops what was drawn for the old one. Also sets the text bytes kept from the output size.
     void SyncRasterScale();
+    // Every sprite and text texture, destroyed and forgotten.
+    void DropTextures();
     int Raster(int logical) const;
     static std::string SpriteFile(const DrawList& list, const TextureKey& key);
     // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
@@ -96,7 +98,11 @@ private:
 
     SDL_Renderer* _renderer;
     RasterFonts& _fonts;
-    std::unordered_map<std::string, SDL_Texture*> _sprites;  // "file|w|h"; null: unreadable
+    struct SpriteEntry {
+        SDL_Texture* texture = nullptr;  // null: unreadable
+        SpriteRaster source;             // what it is made from, to make again at a new scale
+    };
+    std::unordered_map<std::string, SpriteEntry> _sprites;  // "file|w|h"
     std::list<TextEntry> _lru;                               // most recent first
     std::unordered_map<std::string, std::list<TextEntry>::iterator> _texts;
     std::string _key;
@@ -111,8 +117,7 @@ private:
     std::size_t _textBytes = 0;
     std::size_t _textByteLimit = kTextTextureMinBytes;
     float _rasterScale = 1;
-    std::vector<SpriteRaster> _madeSprites;  // what the sprite textures were made from
-    std::vector<SpriteRaster> _rewarm;       // to make again at the new scale
+    std::vector<SpriteRaster> _rewarm;  // to make again at the new scale
 };
 
 // Writes `surface` as a PNG file. Throws std::runtime_error naming the file when it cannot be

@@ -312,6 +312,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, 
                 .release();
         store->_deleteAll =
             Prepare(name, db.get(), "DELETE FROM kv", SQLITE_PREPARE_PERSISTENT).release();
+        store->_begin =
+            Prepare(name, db.get(), "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT).release();
+        store->_commit = Prepare(name, db.get(), "COMMIT", SQLITE_PREPARE_PERSISTENT).release();
         store->_db = db.release();
         return store;
     } catch (const Unreadable&) {
@@ -365,7 +368,8 @@ KeyValueStore::~KeyValueStore() {
     if (g_current == this)
         g_current = nullptr;
     if (_db && PendingWrites() > 0) {
-        RetryPending(std::nullopt);
+        _depth = 0;
+        Commit();
         if (PendingWrites() > 0)
             Log::Error("{} changes could not be saved to {} and are lost on close: {}",
                        PendingWrites(), _name, sqlite3_errmsg(_db));
@@ -373,6 +377,8 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
     sqlite3_finalize(_deleteAll);
+    sqlite3_finalize(_begin);
+    sqlite3_finalize(_commit);
     sqlite3_close_v2(_db);
     if (_claim >= 0)
         ::close(_claim);
@@ -431,10 +437,8 @@ void KeyValueStore::DeleteAll() {
     _values.clear();
     _pending.clear();
     _pendingDeleteAll = true;
-    if (auto error = Run(_deleteAll))
-        Log::Error("Could not clear {}: {} (will retry with the next write)", _name, *error);
-    else
-        _pendingDeleteAll = false;
+    if (_depth == 0)
+        Commit();
 }
 
 void KeyValueStore::LimitPagesForTesting(int pages) {
@@ -454,38 +458,68 @@ void KeyValueStore::Set(std::string_view key, Value value) {
 }
 
 void KeyValueStore::Save(std::string_view key) {
-    const bool hadPending = PendingWrites() > 0;
-    std::optional<std::string> error;
-    if (hadPending)
-        error = RetryPending(key);
-    if (!error)
-        error = WriteKey(key);
-    if (error) {
+    if (!_pending.contains(key))
         _pending.emplace(key);
-        Log::Error("Could not write '{}' to {}: {} (kept in memory; {} writes wait to be retried)",
-                   key, _name, *error, PendingWrites());
+    if (_depth == 0)
+        Commit();
+}
+
+void KeyValueStore::Commit() {
+    if (PendingWrites() == 0)
+        return;
+    const std::size_t waiting = PendingWrites();
+    const bool retrying = _failedCommits > 0;
+    std::optional<std::string> error;
+    // One statement is atomic on its own; more need a transaction around them.
+    if (waiting == 1) {
+        error = WritePending();
+    } else if (!(error = Run(_begin))) {
+        error = WritePending();
+        if (!error)
+            error = Run(_commit);
+        // A failed statement may have ended the transaction already.
+        if (error && !sqlite3_get_autocommit(_db))
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (error) {
+        ++_failedCommits;
+        Log::Error("Could not write {} to {}: {} (kept in memory; retried with the next write)",
+                   DescribePending(), _name, *error);
         return;
     }
-    if (const auto it = _pending.find(key); it != _pending.end())
-        _pending.erase(it);
-    if (hadPending && PendingWrites() == 0)
+    _pending.clear();
+    _pendingDeleteAll = false;
+    _failedCommits = 0;
+    if (retrying)
         Log::Info("Every write to {} that had failed is saved now.", _name);
 }
 
-std::optional<std::string> KeyValueStore::RetryPending(std::optional<std::string_view> skip) {
-    // A waiting clear must land first, or it would later wipe keys written after it.
-    if (_pendingDeleteAll) {
+std::string KeyValueStore::DescribePending() const {
+    std::string text;
+    std::size_t named = 0;
+    for (const std::string& key : _pending) {
+        if (named == 3)
+            break;
+        text += named++ ? ", '" : "'";
+        text += key;
+        text += "'";
+    }
+    if (_pendingDeleteAll)
+        text += named++ ? ", the clear of every key" : "the clear of every key";
+    if (PendingWrites() > named)
+        text += " and " + std::to_string(PendingWrites() - named) + " more";
+    return text;
+}
+
+std::optional<std::string> KeyValueStore::WritePending() {
+    // A waiting clear goes first, or it would wipe keys written after it.
+    if (_pendingDeleteAll)
         if (auto error = Run(_deleteAll))
-            return "an earlier clear of the store is still waiting: " + *error;
-        _pendingDeleteAll = false;
-    }
-    // Each key holds its latest state, so keys go in any order; failures were logged already.
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (*it != skip && !WriteKey(*it))
-            it = _pending.erase(it);
-        else
-            ++it;
-    }
+            return error;
+    // Each key holds its latest state, so keys go in any order.
+    for (const std::string& key : _pending)
+        if (auto error = WriteKey(key))
+            return error;
     return std::nullopt;
 }
 

@@ -23,7 +23,18 @@ public:
 };
 
 // The player's saved progress: typed values by key, in one SQLite file. Reads come from a copy
-// in memory; every write goes straight to disk, as one autocommitted statement.
+// in memory; a write outside a transaction goes straight to disk as a commit of its own.
+//
+// Transactions: while a Transaction is alive, writes change the values in memory at once (reads
+// see them) and reach the file together, as one commit, when the outermost Transaction ends;
+// inner ones join it. A commit that fails (a full disk) keeps everything it held waiting, and
+// it is retried as a unit with the next write: the waiting keys and every later write go into
+// one commit, so a part of it never reaches the file without the rest. Nothing is rolled back
+// in memory.
+//
+// Events: the store raises none. Game code raises its own events as each value changes, inside
+// the transaction; so an action that changes several values checks everything it needs first
+// and then changes them, and nothing can fail half-way.
 //
 // Durability: the file is in WAL mode with synchronous=NORMAL. A write that returned survives a
 // crash of the game; after a power loss or a crash of the system the last writes may be rolled
@@ -60,8 +71,26 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // A scope whose writes reach the file as one commit (see above). Not movable: it lives on
+    // the stack of the action it covers.
+    class Transaction {
+    public:
+        explicit Transaction(KeyValueStore& store) : _store(store) { ++_store._depth; }
+        ~Transaction() {
+            if (--_store._depth == 0)
+                _store.Commit();
+        }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        KeyValueStore& _store;
+    };
+    bool InTransaction() const { return _depth > 0; }
+
     const std::optional<std::filesystem::path>& MovedAsideTo() const { return _movedAsideTo; }
-    // Writes that failed and wait to be retried with the next write (0 when all is on disk).
+    // Changes not yet in the file: those of an open transaction, and those whose commit failed
+    // and waits to be retried with the next write (0 when all is on disk).
     std::size_t PendingWrites() const { return _pending.size() + (_pendingDeleteAll ? 1 : 0); }
     // Test hook: caps the database size in pages to provoke a full disk.
     void LimitPagesForTesting(int pages);
@@ -83,11 +112,13 @@ private:
     KeyValueStore(sqlite3* db, std::string name);
     static std::unique_ptr<KeyValueStore> OpenFile(const std::string& name, bool inMemory);
     void Set(std::string_view key, Value value);
-    // Writes `key` (retrying what waits first) and logs if it does not reach the disk.
+    // Marks `key` as changed; outside a transaction, commits at once.
     void Save(std::string_view key);
-    // Retries every waiting write but `skip`; an error only when a waiting clear still fails,
-    // since nothing may be written before it.
-    std::optional<std::string> RetryPending(std::optional<std::string_view> skip);
+    // Writes every waiting change in one commit; on failure all of them keep waiting.
+    void Commit();
+    std::optional<std::string> WritePending();
+    // "'a', 'b', 'c' and 4 more": the waiting changes, for log lines.
+    std::string DescribePending() const;
     // Writes the key's current state (its value, or its absence) to disk.
     std::optional<std::string> WriteKey(std::string_view key);
     std::optional<std::string> Run(sqlite3_stmt* statement);
@@ -96,10 +127,14 @@ private:
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
+    sqlite3_stmt* _begin = nullptr;
+    sqlite3_stmt* _commit = nullptr;
     std::string _name;  // for log lines: the file path, or ":memory:"
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> _values;
     std::unordered_set<std::string, KeyHash, std::equal_to<>> _pending;
     bool _pendingDeleteAll = false;
+    int _depth = 0;          // open Transactions
+    int _failedCommits = 0;  // in a row, since the last commit that went through
     std::optional<std::filesystem::path> _movedAsideTo;
     int _claim = -1;  // the lock file's descriptor, held while the store is open
 };

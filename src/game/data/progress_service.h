@@ -83,6 +83,13 @@ public:
     engine::Event<CriminalData*> OnCriminalArrested;
     engine::Event<PoliceStationType> OnPoliceStationLevelChanged;
 
+    // A game action that changes several saved values holds one of these around them, so they
+    // reach the save file as one commit: `auto transaction = progress.BeginTransaction();`.
+    // Events still go out as each value changes, so the action checks first, then changes.
+    [[nodiscard]] engine::KeyValueStore::Transaction BeginTransaction() {
+        return engine::KeyValueStore::Transaction(_store);
+    }
+
     // ---- writers: value, then the store, then the event --------------------------------------
     void SetMoney(BigAmount count);
     // Whether a purchase of `cost` may go ahead now: money changes are allowed and the money

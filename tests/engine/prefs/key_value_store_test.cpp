@@ -626,27 +626,20 @@ TEST(KeyValueStoreFullDisk, FailedWritesStayReadableAndReachTheDiskOnceThereIsRo
     EXPECT_NE(errors[0].find("full"), std::string::npos) << errors[0];
     EXPECT_EQ(store->GetString(failedKey), std::string(1500, 'x') + std::to_string(failed));
 
-    // Still full: a new value that does not fit fails again and is logged again; writes that
-    // fit go through; the failed key keeps waiting with its newest value.
+    // Still full: later writes join the waiting one, so none of them reaches the file before
+    // the others; they stay readable, and the failed key waits with its newest value.
     const std::string latest = std::string(1600, 'y');
-    capture.Clear();
     store->SetString(failedKey, latest);
-    errors = ErrorsLogged(capture);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(failedKey), std::string::npos) << errors[0];
-    EXPECT_EQ(store->GetString(failedKey), latest);
-
-    capture.Clear();
     store->DeleteKey("doomed");
     store->SetInt("lives", 4);
-    EXPECT_TRUE(ErrorsLogged(capture).empty());
-    EXPECT_EQ(store->PendingWrites(), 1u);
+    EXPECT_EQ(store->GetString(failedKey), latest);
+    EXPECT_EQ(store->GetInt("lives"), 4);
+    EXPECT_FALSE(store->HasKey("doomed"));
+    EXPECT_EQ(store->PendingWrites(), 3u);
 
     // A waiting key deleted before its retry must stay deleted.
     store->SetString("withdrawn", std::string(1700, 'z'));
-    EXPECT_EQ(store->PendingWrites(), 2u);
     store->DeleteKey("withdrawn");
-    EXPECT_EQ(store->PendingWrites(), 1u);
     EXPECT_FALSE(store->HasKey("withdrawn"));
 
     store->LimitPagesForTesting(1'000'000);
@@ -665,6 +658,55 @@ TEST(KeyValueStoreFullDisk, FailedWritesStayReadableAndReachTheDiskOnceThereIsRo
     for (int i = 0; i < failed; ++i)
         EXPECT_EQ(store->GetString("case" + std::to_string(i)),
                   std::string(1500, 'x') + std::to_string(i));
+}
+
+// A purchase spends and delivers in one transaction: on a full disk neither half reaches the
+// file without the other, and once there is room both do.
+TEST(KeyValueStoreTransaction, ChangesReachTheFileTogetherOrNotAtAll) {
+    TempFolder folder;
+    const fs::path file = folder / "progress.db";
+    auto store = KeyValueStore::Open(file);
+    store->SetString("money", "100");
+    store->SetInt("level", 1);
+    {
+        KeyValueStore::Transaction outer(*store);
+        store->SetString("money", "40");
+        {
+            KeyValueStore::Transaction inner(*store);
+            store->SetInt("level", 2);
+        }
+        EXPECT_EQ(store->GetInt("level"), 2) << "reads see a change at once";
+        EXPECT_EQ(store->PendingWrites(), 2u) << "an inner scope commits with the outer one";
+    }
+    EXPECT_EQ(store->PendingWrites(), 0u);
+
+    auto failPurchase = [&] {
+        store->LimitPagesForTesting(4);
+        KeyValueStore::Transaction purchase(*store);
+        store->SetString("money", "0");
+        store->SetString("bulk", std::string(40'000, 'x'));  // cannot fit in four pages
+        store->SetInt("level", 3);
+    };
+    failPurchase();
+    EXPECT_EQ(store->PendingWrites(), 3u);
+    EXPECT_EQ(store->GetInt("level"), 3) << "nothing is rolled back in memory";
+    // Closed while still full, the file keeps the state before the purchase, whole.
+    store.reset();
+    store = KeyValueStore::Open(file);
+    EXPECT_EQ(store->GetString("money"), "40");
+    EXPECT_EQ(store->GetInt("level"), 2);
+    EXPECT_FALSE(store->HasKey("bulk"));
+
+    failPurchase();
+    store->LimitPagesForTesting(1'000'000);
+    store->SetInt("after", 1);  // the retry takes the whole waiting purchase along
+    EXPECT_EQ(store->PendingWrites(), 0u);
+    store.reset();
+    store = KeyValueStore::Open(file);
+    EXPECT_EQ(store->GetString("money"), "0");
+    EXPECT_EQ(store->GetInt("level"), 3);
+    EXPECT_EQ(store->GetString("bulk").size(), 40'000u);
+    EXPECT_EQ(store->GetInt("after"), 1);
 }
 
 TEST(KeyValueStoreFullDisk, DeleteAllWithWritesPendingKeepsOnlyLaterKeys) {

@@ -7,15 +7,18 @@ upgrades and boosters, the cities' materials and the pictures of the loading scr
 plan is the same kit in both cities: four districts stacked northwards, each 26 units deep, an
 avenue up the middle and a side street on either side, two cross streets per district. Standard
 library only; rerun after changing the description: python3 tools/city_gen.py
+(--out DIR writes into DIR instead of assets/; the criminals are still read from assets/).
 """
 
+import argparse
 import json
 import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+RES = os.path.join(HERE, "..", "assets", "Resources")
+# Where the output goes; main() may point it elsewhere.
 ASSETS = os.path.join(HERE, "..", "assets")
-RES = os.path.join(ASSETS, "Resources")
 
 DISTRICT_DEPTH = 26
 SIDE_X = 9.0          # the side streets
@@ -984,6 +987,11 @@ def mission_house():
 
 
 def main():
+    global ASSETS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=ASSETS,
+                        help="content folder to write into (default: the repository's assets/)")
+    ASSETS = parser.parse_args().out
     with open(os.path.join(HERE, "cities.json")) as f:
         layout = json.load(f)
     cities = layout["cities"]

@@ -3,10 +3,13 @@ their icons, the cards and list rows, and an icon for every station type, car an
 
 Writes each SVG under assets/Resources/Sprites/ (HUD/, Stations/, Cars/, Upgrades/) with the
 sprite asset that gives its drawn size. Standard library only: python3 tools/hud_art.py
+(--out DIR writes into DIR instead of assets/).
 """
-import json, os
+import argparse, json, os
 
-BASE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'Resources', 'Sprites')
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
+# Where the sprites go; main() may point it elsewhere.
+BASE = os.path.join(ASSETS, 'Resources', 'Sprites')
 OUT = '#1F2329'
 
 
@@ -254,6 +257,11 @@ def stamp():
 
 
 def main():
+    global BASE
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--out', default=ASSETS,
+                        help="content folder to write into (default: the repository's assets/)")
+    BASE = os.path.join(parser.parse_args().out, 'Resources', 'Sprites')
     pill('PillMoney', 430, 104)
     pill('PillSmall', 280, 104)
     for name, color in [('TileBlue', '#2F5FD0'), ('TileOrange', '#FF8E17'), ('TileGrey', '#9AA0A8')]:

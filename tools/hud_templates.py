@@ -2,12 +2,15 @@
 """Writes the HUD, the resource bar and the content popups' templates under
 assets/Resources/Prefabs/ (UI/HUD, UI/ResourcesCanvas, Popups/...), laid out for a portrait
 1080 x 1920 screen. The art is drawn by tools/hud_art.py. Rerun after changing either:
-python3 tools/hud_templates.py
+python3 tools/hud_templates.py (--out DIR writes into DIR instead of assets/)
 """
+import argparse
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'Resources', 'Prefabs')
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets')
+# Where the templates go; main() may point it elsewhere.
+ROOT = os.path.join(ASSETS, 'Resources', 'Prefabs')
 DARK = '#2B2F36'
 GREY = '#6B7280'
 GREEN = '#23812F'
@@ -474,6 +477,11 @@ def travel_popup():
 
 
 def main():
+    global ROOT
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--out', default=ASSETS,
+                        help="content folder to write into (default: the repository's assets/)")
+    ROOT = os.path.join(parser.parse_args().out, 'Resources', 'Prefabs')
     write("UI/HUD", hud())
     write("UI/ResourcesCanvas", resources_canvas())
     write("Popups/CriminalsPopup/CriminalsPopup", criminals_popup())

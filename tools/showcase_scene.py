@@ -5,12 +5,14 @@ The showcase is the subject of the golden screenshots and of the window test: ev
 shape under the light, lines, a particle burst, and the screens' widgets (images, fills,
 buttons in each state, wrapped rich text with inline sprites, a scroll view, a closing
 popup). The city part is laid out from tables here rather than written by hand; rerun after
-changing it: python3 tools/showcase_scene.py
+changing it: python3 tools/showcase_scene.py (--out DIR writes into DIR instead)
 """
 
+import argparse
 import json
 import os
 
+# Where the scene goes; main() may point it elsewhere.
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "showcase")
 
 # ---------------------------------------------------------------- the city
@@ -419,7 +421,13 @@ def write(path, data):
 
 
 def main():
+    global ROOT
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=ROOT,
+                        help="folder to write into (default: the repository's tests/data/showcase/)")
+    ROOT = parser.parse_args().out
     write("Scenes/Showcase.json", scene())
+    os.makedirs(os.path.join(ROOT, "Resources", "Sprites"), exist_ok=True)
     for name, (width, height, svg) in SHAPES.items():
         with open(os.path.join(ROOT, "Resources", "Sprites", name + ".svg"), "w") as out:
             out.write(svg)

@@ -12,6 +12,7 @@ Standard library only.
 """
 
 import argparse
+import functools
 import json
 import math
 import pathlib
@@ -31,6 +32,17 @@ def frames(seconds):
     return int(round(seconds * RATE))
 
 
+def remembered(make):
+    """MAKE computed once for each set of arguments: the music plays the same notes and chords
+    over and over. Each caller gets a copy of its own to change."""
+    cached = functools.lru_cache(maxsize=None)(make)
+
+    @functools.wraps(make)
+    def copy(*args, **kwargs):
+        return list(cached(*args, **kwargs))
+    return copy
+
+
 def silence(seconds):
     return [0.0] * frames(seconds)
 
@@ -46,6 +58,7 @@ def mix(*layers):
     return out
 
 
+@remembered
 def tone(freq, seconds, partials=((1, 1.0),), attack=0.005, decay=None, freq_end=None,
          vibrato=(0.0, 0.0)):
     """A pitched note made of harmonic or inharmonic partials (ratio, gain).
@@ -57,6 +70,7 @@ def tone(freq, seconds, partials=((1, 1.0),), attack=0.005, decay=None, freq_end
     out = [0.0] * n
     phase = 0.0
     vib_rate, vib_depth = vibrato
+    fade = frames(0.004)
     for i in range(n):
         t = i / RATE
         f = freq if freq_end is None else freq * (freq_end / freq) ** (i / n)
@@ -71,7 +85,7 @@ def tone(freq, seconds, partials=((1, 1.0),), attack=0.005, decay=None, freq_end
         if decay is not None:
             level *= math.exp(-t / decay)
         # A short fade at the end keeps every note free of a click.
-        level *= min(1.0, (n - 1 - i) / frames(0.004))
+        level *= min(1.0, (n - 1 - i) / fade)
         out[i] = s * level
     return out
 
@@ -81,6 +95,7 @@ def noise(seconds, rng, cutoff_start, cutoff_end, attack=0.01, decay=None):
     n = frames(seconds)
     out = [0.0] * n
     y = 0.0
+    fade = frames(0.004)
     for i in range(n):
         t = i / RATE
         cutoff = cutoff_start * (cutoff_end / cutoff_start) ** (i / n)
@@ -89,7 +104,7 @@ def noise(seconds, rng, cutoff_start, cutoff_end, attack=0.01, decay=None):
         level = min(1.0, t / attack) if attack > 0 else 1.0
         if decay is not None:
             level *= math.exp(-t / decay)
-        level *= min(1.0, (n - 1 - i) / frames(0.004))
+        level *= min(1.0, (n - 1 - i) / fade)
         out[i] = y * level
     return out
 
@@ -253,6 +268,11 @@ def pluck(freq, seconds, bright=1.0):
 
 def pad(freqs, seconds):
     # A chord that swells in and out, slightly detuned so it breathes.
+    return chord_pad(tuple(freqs), seconds)
+
+
+@remembered
+def chord_pad(freqs, seconds):
     out = [0.0] * frames(seconds)
     for f in freqs:
         for detune in (0.997, 1.003):

@@ -1,11 +1,15 @@
 """Draws the popups' and world popups' art: cards, buttons, stars, icons.
 
 Writes each SVG under assets/Resources/Sprites/UI/ together with the sprite asset that gives
-its drawn size. Standard library only: python3 tools/ui_art.py
+its drawn size. Standard library only: python3 tools/ui_art.py (--out DIR writes into DIR
+instead of assets/)
 """
-import json, os
+import argparse, json, os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'Resources', 'Sprites', 'UI')
+_parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+_parser.add_argument('--out', default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets'),
+                     help="content folder to write into (default: the repository's assets/)")
+ROOT = os.path.join(_parser.parse_args().out, 'Resources', 'Sprites', 'UI')
 os.makedirs(ROOT, exist_ok=True)
 OUT='#1F2329'
 

@@ -26,6 +26,10 @@ class CameraController : public engine::Component, public kelvo::IService, publi
 public:
     // The glide's length in seconds.
     static constexpr float MoveToTargetDuration = 0.5f;
+    // The inertia the content may give, checked by the content check: at 1 or more the pan
+    // velocity never follows the finger, and a drag no longer moves the camera.
+    static constexpr float MinInertia = 0.0f;
+    static constexpr float MaxInertia = 0.99f;
 
     // The camera on the same object, found by Construct.
     engine::Ref<engine::Camera> Camera;
@@ -58,7 +62,7 @@ protected:
 
 private:
     float _mouseSensitivity = 1;
-    // 0 to 0.99: how slowly the pan velocity follows the finger.
+    // MinInertia to MaxInertia: how slowly the pan velocity follows the finger.
     float _inertia = 0.9f;
     engine::Vector3 _moveToTargetOffset;
     engine::Ref<engine::Collider> _cameraBounds;

@@ -1,6 +1,9 @@
 #include "game/city/city_checks.h"
 
+#include <spdlog/fmt/fmt.h>
+
 #include "engine/scene/game_object.h"
+#include "game/city/camera_controller.h"
 #include "game/city/district.h"
 #include "game/city/level.h"
 #include "game/city/police_station.h"
@@ -19,11 +22,6 @@ std::string Where(const engine::Component& component, const char* className) {
     return "object '" + PathOf(component.GetGameObject()) + "', component " + className;
 }
 
-namespace {
-
-
-}  // namespace
-
 std::vector<std::string> CheckCity(const std::vector<engine::GameObject*>& roots) {
     std::vector<std::string> problems;
     for (const engine::GameObject* root : roots) {
@@ -37,6 +35,18 @@ std::vector<std::string> CheckCity(const std::vector<engine::GameObject*>& roots
             if (district->MissionPoints.empty()) {
                 problems.push_back(Where(*district, "District") +
                                    ", field MissionPoints: no mission points");
+            }
+        }
+        for (const CameraController* camera :
+             root->GetComponentsInChildren<CameraController>(true)) {
+            const float inertia = camera->Inertia();
+            if (!(inertia >= CameraController::MinInertia &&
+                  inertia <= CameraController::MaxInertia)) {
+                problems.push_back(fmt::format(
+                    "{}, field _inertia: {} is outside {} to {} (the share of its pan velocity "
+                    "the camera keeps each frame; at 1 a drag no longer moves it)",
+                    Where(*camera, "CameraController"), inertia, CameraController::MinInertia,
+                    CameraController::MaxInertia));
             }
         }
         for (const PoliceStation* station : root->GetComponentsInChildren<PoliceStation>(true)) {

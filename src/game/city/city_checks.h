@@ -20,7 +20,8 @@ std::string Where(const engine::Component& component, const char* className);
 // Faults of a built city that no single field shows: a level without districts, a district
 // without a station or mission points, and a station whose cost or income at its last level
 // is not finite (a growth factor above about 2.42 overflows the float power, and an infinite
-// amount would then be saved). One message per fault, naming the object.
+// amount would then be saved), and a camera whose inertia is outside 0 to 0.99 (at 1 or more
+// a drag no longer moves it). One message per fault, naming the object.
 std::vector<std::string> CheckCity(const std::vector<engine::GameObject*>& roots);
 
 // The static data a city needs as a whole: at least one extra mission client.

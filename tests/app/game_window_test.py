@@ -15,10 +15,9 @@ import shutil
 import signal
 import sqlite3
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_helpers import GameWindow, colours_in, fail, read_png, wait_for  # noqa: E402
+from window_helpers import GameWindow, colours_in, fail, read_png, whole_png  # noqa: E402
 
 
 def colours_of(path):
@@ -30,14 +29,12 @@ def main():
     keep = sys.argv[2] if len(sys.argv) > 2 else None
     with GameWindow("siren-game-window-") as w:
         save = w.path("progress.db")
-        w.start([game, "--window", "--save", save, "--frames", "20000",
+        # The frame cap only ends a run that the test failed to close.
+        w.start([game, "--window", "--save", save, "--frames", "200000",
                  "--ui-dump", w.dump, "--screenshot", w.shot, "--stats"])
 
         def button(name, path_part=""):
-            def find():
-                d = w.fresh_dump()
-                if not d:
-                    return None
+            def find(d):
                 for e in d["elements"]:
                     if (e["name"] == name and e["kind"] == "Button" and e["interactable"]
                             and path_part in e["path"]):
@@ -49,54 +46,41 @@ def main():
             r = e["windowRect"]
             return r["x"] + r["width"] / 2, r["y"] + r["height"] / 2
 
-        try:
-            offer = wait_for("the station-opening offer's button", button("OpenButton"), 15)
-        except SystemExit:
-            print("the game's output:\n" + w.output())
-            raise
         # The offer grows in; click once it stands still.
-        time.sleep(0.6)
-        offer = wait_for("the offer's button", button("OpenButton"), 5)
+        offer = w.settled("the station-opening offer's button", button("OpenButton"))
         w.click(*centre(offer))
 
-        def station():
-            d = w.fresh_dump()
-            if not d or any(e["name"] == "OpenButton" for e in d["elements"]):
+        def station(d):
+            if any(e["name"] == "OpenButton" for e in d["elements"]):
                 return None
             for t in d["tapTargets"]:
                 if t["name"] == "PoliceStation" and "District0" in t["path"]:
                     return t
             return None
 
-        target = wait_for("the open station in the dump", station, 10)
-        # The camera may still glide; read the station's place again once it rests.
-        time.sleep(1.0)
-        target = wait_for("the open station in the dump", station, 5)
+        # The camera may glide to the station; its place counts once it rests.
+        target = w.settled("the open station in the dump", station)
         if keep:
             w.player.send_signal(signal.SIGUSR1)
         w.click(*target["windowCenter"])
-        upgrade = wait_for("the station's upgrade popup", button("UpgradeButton"), 10)
-        time.sleep(1.2)
-        upgrade = wait_for("the upgrade button", button("UpgradeButton"), 5)
+        upgrade = w.settled("the station's upgrade popup", button("UpgradeButton"))
         w.click(*centre(upgrade))
 
         # The label counts upgrades bought: a station just opened shows "LVL 0", so one
         # purchase shows "LVL 1".
         def bought():
             d = w.fresh_dump()
-            return d and any(e["name"] == "Level" and e["text"] == "LVL 1" for e in d["elements"])
+            return any(e["name"] == "Level" and e["text"] == "LVL 1" for e in d["elements"])
 
-        wait_for("the popup to show one upgrade bought", bought, 3)
+        w.wait_for("the popup to show one upgrade bought", bought)
         # A picture asked for while the game runs comes beside the one of the end.
         w.player.send_signal(signal.SIGUSR2)
         stem, ext = os.path.splitext(w.shot)
-        taken = wait_for("the screenshot asked for with SIGUSR2",
-                         lambda: glob.glob(f"{stem}-*{ext}"), 5)
-        time.sleep(0.3)
+        taken = w.wait_for("the screenshot asked for with SIGUSR2",
+                           lambda: [f for f in glob.glob(f"{stem}-*{ext}") if whole_png(f)])
         if colours_of(taken[0]) < 40:
             fail(f"the screenshot asked for with SIGUSR2 is close to blank: {taken[0]}")
         # The store keeps its file to itself while the game runs: read it once the game is gone.
-        time.sleep(0.5)
         text = w.quit_with_escape()
         db = sqlite3.connect(f"file:{save}?mode=ro", uri=True)
         saved = dict(db.execute("SELECT key, value FROM kv").fetchall())

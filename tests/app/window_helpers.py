@@ -21,14 +21,29 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, condition, timeout):
+# How long any one wait may last. Each wait is for a sign from the game itself (a log line, a
+# dump, a file), so a passing run never sits out this bound; it only ends a run that will not
+# pass. It is wide because the sanitizer build on two loaded cores can take tens of seconds
+# where a plain build on an idle machine takes a tenth of one.
+PATIENCE = 180
+
+# The game's log line once its window shows a frame (engine/backend/sdl).
+READY = "the window shows its first frame"
+
+
+def wait_for(what, condition, timeout=PATIENCE, alive=None):
+    """CONDITION's first true value, polled until TIMEOUT; fails at once when ALIVE (a
+    callable) says the game has gone."""
     end = time.monotonic() + timeout
-    while time.monotonic() < end:
+    while True:
         value = condition()
         if value:
             return value
+        if alive is not None and not alive():
+            fail(f"the game ended while waiting for {what}")
+        if time.monotonic() >= end:
+            fail(f"timed out after {timeout} s waiting for {what}")
         time.sleep(0.02)
-    fail("timed out waiting for " + what)
 
 
 def start_xvfb():
@@ -41,7 +56,7 @@ def start_xvfb():
     os.close(write_end)
     # Xvfb writes the number once it accepts connections.
     number = b""
-    end = time.monotonic() + 10
+    end = time.monotonic() + PATIENCE
     os.set_blocking(read_end, False)
     while time.monotonic() < end and not number.endswith(b"\n"):
         try:
@@ -103,6 +118,16 @@ def read_png(path):
     return width, height, channels, rows
 
 
+def whole_png(path):
+    """True once PATH holds a PNG to its last chunk: the game writes a picture in place."""
+    try:
+        with open(path, "rb") as f:
+            f.seek(-12, os.SEEK_END)
+            return f.read() == b"\0\0\0\0IEND\xaeB`\x82"
+    except OSError:
+        return False
+
+
 def colours_in(image):
     """How many colours a read_png image shows, sampling every 16th pixel of every 16th row."""
     _, _, channels, rows = image
@@ -127,6 +152,7 @@ class GameWindow:
         self.prefix = prefix
         self.player = None
         self.window = None
+        self.told = False
 
     def __enter__(self):
         self.work = tempfile.mkdtemp(prefix=self.prefix)
@@ -143,7 +169,8 @@ class GameWindow:
                                                            "suppressions=" + suppressions]))
         self.dump = self.path("ui.json")
         self.shot = self.path("shot.png")
-        self.log = open(self.path("game.log"), "w+")
+        # Appended to, whatever the test reads meanwhile through a file of its own.
+        self.log = open(self.path("game.log"), "a")
         return self
 
     def __exit__(self, *exc):
@@ -164,30 +191,54 @@ class GameWindow:
         return os.path.join(self.work, name)
 
     def start(self, command):
-        """Starts the game, its output into the log, and waits for its window."""
+        """Starts the game, its output into the log, and waits until its window shows a frame
+        (the game says so in its log). On failure the game's output is printed."""
         self.player = subprocess.Popen(command, env=self.env, stdout=self.log,
                                        stderr=subprocess.STDOUT)
-        self.window = wait_for("the window", self._window_id, 40)
+        self.wait_for("the game's first frame in its window", lambda: READY in self.output())
+        self.window = self.wait_for("the window on the X server", self._window_id)
+
+    def running(self):
+        return self.player.poll() is None
+
+    def wait_for(self, what, condition, timeout=PATIENCE):
+        """wait_for with the game: fails at once when it has ended, and prints its output."""
+        try:
+            return wait_for(what, condition, timeout, alive=self.running)
+        except SystemExit:
+            # Once, from the innermost wait.
+            if not self.told:
+                self.told = True
+                print("the game's output:\n" + self.output()
+                      + ("" if self.running() else f"\nexit code {self.player.returncode}"))
+            raise
 
     def output(self):
-        self.log.seek(0)
-        return self.log.read()
+        with open(self.path("game.log")) as f:
+            return f.read()
 
     def xdo(self, *args):
         return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
-                              timeout=10)
+                              timeout=PATIENCE)
 
     def _window_id(self):
         found = self.xdo("search", "--name", "^Siren City$").stdout.split()
         return found[0] if found else None
 
     def click(self, x, y):
-        """A press and a release apart, at window point (x, y)."""
+        """A press and a release at window point (x, y), each taken in a frame of its own."""
         self.xdo("mousemove", "--window", self.window, str(int(x)), str(int(y)))
-        time.sleep(0.05)
+        self.next_frame()
         self.xdo("mousedown", "1")
-        time.sleep(0.05)
+        self.next_frame()
         self.xdo("mouseup", "1")
+
+    def next_frame(self):
+        """Returns once the game has begun a frame after this call, and so read what came in
+        before it: the dump asked for now is written at the end of a frame that may have
+        begun before, so a second one is asked for."""
+        self.fresh_dump()
+        self.fresh_dump()
 
     def read_dump(self):
         """The UI dump as the file stands, or None while it is missing or half written."""
@@ -198,28 +249,36 @@ class GameWindow:
             return None
 
     def fresh_dump(self):
-        """A dump written after this call, or None when none comes within 2 s."""
+        """A dump written after this call (the game writes it at the end of its next frame)."""
         try:
             os.remove(self.dump)
         except FileNotFoundError:
             pass
         self.player.send_signal(signal.SIGUSR1)
-        end = time.monotonic() + 2
-        while time.monotonic() < end:
-            d = self.read_dump()
-            if d is not None:
-                return d
-            time.sleep(0.02)
-        return None
+        return self.wait_for("a UI dump asked for with SIGUSR1", self.read_dump)
+
+    def settled(self, what, find):
+        """What FIND picks from a fresh dump (an element or a tap target), once two dumps in a
+        row show it the same: a popup growing in or a camera gliding has come to rest."""
+        last = None
+
+        def still():
+            nonlocal last
+            now = find(self.fresh_dump())
+            if now is not None and now == last:
+                return now
+            last = now
+            return None
+        return self.wait_for(what + ", at rest", still)
 
     def quit_with_escape(self):
         """Escape must close the game with exit code 0; returns its output."""
         self.xdo("windowfocus", "--sync", self.window)
         self.xdo("key", "--window", self.window, "Escape")
         try:
-            code = self.player.wait(timeout=10)
+            code = self.player.wait(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
-            fail("Escape did not close the game")
+            fail(f"Escape did not close the game within {PATIENCE} s")
         text = self.output()
         if code != 0:
             fail(f"the game exited with {code}:\n{text}")

@@ -11,13 +11,25 @@ Skips (exit code 77) only when Xvfb or xdotool cannot be found.
 
 import json
 import os
-import signal
 import struct
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_helpers import GameWindow, colours_in, fail, read_png, wait_for  # noqa: E402
+from window_helpers import GameWindow, colours_in, fail, read_png  # noqa: E402
+
+
+# Samples of the click's sound above the noise floor that show it was played.
+LOUD = 500
+
+
+def loud_samples(path):
+    """Samples of SDL's disk audio file (16-bit, signed) louder than a whisper."""
+    try:
+        with open(path, "rb") as f:
+            audio = f.read()
+    except FileNotFoundError:
+        return 0
+    return sum(1 for (s,) in struct.iter_unpack("<h", audio[:len(audio) // 2 * 2]) if abs(s) > 64)
 
 
 def main():
@@ -27,15 +39,9 @@ def main():
         # A save of its own: a windowed run keeps progress, and never in the player's file.
         w.start([game, "--window", "--fixed-step", "--assets", showcase,
                  "--save", w.path("progress.db"),
-                 "--frames", "3000", "--ui-dump", w.dump, "--screenshot", w.shot])
+                 "--frames", "200000", "--ui-dump", w.dump, "--screenshot", w.shot])
 
-        # A fresh dump from the running game.
-        w.player.send_signal(signal.SIGUSR1)
-        try:
-            ui = wait_for("the UI dump", w.read_dump, 10)
-        except SystemExit:
-            print("the game's output:\n" + w.output() + f"\nexit code {w.player.poll()}")
-            raise
+        ui = w.fresh_dump()
         buttons = [e for e in ui["elements"] if e["name"] == "BuyButton" and e["kind"] == "Button"]
         if not buttons:
             fail("the dump lists no BuyButton: " + json.dumps(ui)[:400])
@@ -49,35 +55,33 @@ def main():
         def clicked():
             return "Showcase button 'BuyButton' clicked (1)" in w.output()
 
-        wait_for("the click to reach the button", clicked, 5)
-        # Let the sound play out into the disk driver's file.
-        time.sleep(0.4)
+        w.wait_for("the click to reach the button", clicked)
+        # The disk driver writes what the mixer plays as it plays it.
+        w.wait_for("the click's sound in the disk driver's file",
+                   lambda: loud_samples(w.path("audio.raw")) >= LOUD)
 
         # Wider than portrait: the game keeps its shape between bars on the sides. A press in
         # a bar goes nowhere; the button is where the new dump says.
         w.xdo("windowsize", w.window, "1000", "960")
 
         def widened():
-            w.player.send_signal(signal.SIGUSR1)
-            time.sleep(0.05)
-            d = w.read_dump()
-            return d if d and d["window"]["width"] == 1000 else None
+            d = w.fresh_dump()
+            return d if d["window"]["width"] == 1000 else None
 
-        ui = wait_for("the dump of the widened window", widened, 5)
+        ui = w.wait_for("the dump of the widened window", widened)
         button = [e for e in ui["elements"] if e["name"] == "BuyButton" and e["kind"] == "Button"][0]
         old, r = r, button["windowRect"]
         if abs(r["x"] - old["x"] - 230) > 1 or abs(r["y"] - old["y"]) > 1:
             fail(f"the button should sit 230 points further right, between the bars: {old} -> {r}")
         bar_y = int(r["y"] + r["height"] / 2)
-        w.xdo("mousemove", "--window", w.window, "100", str(bar_y))
-        w.xdo("click", "1")
+        w.click(100, bar_y)
         x, y = int(r["x"] + r["width"] / 2), bar_y
         w.click(x, y)
 
         def clicked_twice():
             return "Showcase button 'BuyButton' clicked (2)" in w.output()
 
-        wait_for("the click between the bars", clicked_twice, 5)
+        w.wait_for("the click between the bars", clicked_twice)
         w.quit_with_escape()
 
         final = w.read_dump()
@@ -94,12 +98,9 @@ def main():
         if colours < 20:
             fail(f"the screenshot is close to blank ({colours} colours)")
 
-        with open(w.path("audio.raw"), "rb") as f:
-            audio = f.read()
-        loud = sum(1 for i in range(0, len(audio) - 1, 2)
-                   if abs(struct.unpack_from("<h", audio, i)[0]) > 64)
-        if loud < 500:
-            fail(f"the click's sound was not heard: {loud} loud samples in {len(audio) // 2}")
+        loud = loud_samples(w.path("audio.raw"))
+        if loud < LOUD:
+            fail(f"the click's sound was not heard: {loud} loud samples")
         print(f"ok: clicked at ({x}, {y}), {colours} colours on screen, "
               f"{loud} loud samples")
 

@@ -388,8 +388,12 @@ void SdlDisplay::Present(const DrawList& list) {
     _executor->Execute(list);
     SDL_RenderPresent(_renderer);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!_firstPresent)
+    if (!_firstPresent) {
         _firstPresent = std::chrono::system_clock::now();
+        // The sign that the game is up, for a tool that drives the window: the window is there
+        // and the frame loop runs, so input and the signals for a dump are taken from now on.
+        Log::Info("the window shows its first frame");
+    }
     ++_presents;
     _presentSeconds += took;
     _longestPresent = std::max(_longestPresent, took);

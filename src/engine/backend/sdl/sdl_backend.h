@@ -160,7 +160,8 @@ public:
     std::int64_t PresentCount() const { return _presents; }
     double PresentSeconds() const { return _presentSeconds; }
     double LongestPresent() const { return _longestPresent; }
-    // When the first frame was shown, on the system clock; empty before.
+    // When the first frame was shown, on the system clock; empty before. That moment is also
+    // logged ("the window shows its first frame").
     std::optional<std::chrono::system_clock::time_point> FirstPresent() const {
         return _firstPresent;
     }

@@ -110,8 +110,9 @@ void MissionManager::SimpleMissionCompleted(Mission& mission, bool success) {
     const PoliceCar* car = mission.PoliceCar.Get();
     const PoliceStation* station = car ? car->PoliceStation.Get() : nullptr;
     if (success && station) {
-        // The station's income already holds the global multiplier once; a mission pays it
-        // again, as the game always has.
+        // The station's income already holds the global multiplier; a mission's pay applies it
+        // a second time, so the global income upgrade counts twice in what missions earn (the
+        // autoplay bot's income model counts it the same way).
         const BigAmount income =
             station->GetIncome() * BigAmount(static_cast<double>(_level->IncomeGlobalUpgradeMultiplier()));
         result.Money = income;

@@ -202,7 +202,9 @@ float PoliceStation::CalculateStarsProgress() const {
 }
 
 BigAmount PoliceStation::GetUpgradeCostAt(int level) const {
-    // The power is taken in single precision, as the curves were tuned.
+    // In single precision, like the growth factor, and widened afterwards: a factor that
+    // overflows a float by the last level (above about 2.42) gives infinity, which the content
+    // check refuses.
     return _baseCost * BigAmount(static_cast<double>(std::pow(_costDegreeBasis, static_cast<float>(level))));
 }
 

@@ -118,8 +118,8 @@ TEST(CityPatrolling, ExtraMissionsComeEveryTwoMinutesWhileSwitchedOn) {
     }
 }
 
-// Attempts that all hit points held by extra missions used to leave the city without a simple
-// mission until the next upgrade; patrolling tries again each second while none runs.
+// When every attempt hits a point held by an extra mission, nothing would place a simple
+// mission before the next upgrade; so patrolling tries again each second while none runs.
 TEST(CityPatrolling, MissionsComeBackAfterEveryAttemptHitABusyPoint) {
     TestCity t;
     t.Station0().Unlock();

@@ -30,9 +30,10 @@ std::string Names(const Route& route) {
     return out;
 }
 
-// The search as first written down, queueing a waypoint again for every link that meets it
-// before it is numbered. Exponential in the number of shortest routes, and loops for ever on
-// some one-way links: only for small graphs with mutual links, to hold the fast search to.
+// The reference the fast search is held to: a literal breadth-first search that queues a
+// waypoint again for every link that meets it before it is numbered. Exponential in the number
+// of shortest routes, and loops for ever on some one-way links: only for small graphs with
+// mutual links.
 class LiteralSearch {
 public:
     void Fill(Waypoint* start) {

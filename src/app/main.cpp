@@ -15,6 +15,7 @@
 #include "app/sprite_warmup.h"
 #include "app/ui_dump.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/interrupts.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
@@ -282,9 +283,9 @@ private:
 
 int main(int argc, char** argv) {
     const auto mainBegan = std::chrono::system_clock::now();
-    // Before anything slow: a tool may ask for a dump as soon as the window shows.
-    std::signal(SIGUSR1, OnDumpRequest);
-    std::signal(SIGUSR2, OnScreenshotRequest);
+    // A reader of the log that has gone (`| head -1`) must not end the game before its
+    // teardown: the writes fail instead, and the run keeps its own exit code.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCommandLine parsed = app::ParseCommandLine(args);
     if (!parsed.options) {
@@ -293,6 +294,13 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const app::CommandLine& options = *parsed.options;
+    // Before anything loads, so a SIGINT or SIGTERM while the game starts still ends it through
+    // the teardown. A validation has nothing to tear down: it dies of them at once.
+    if (!options.validate)
+        engine::CatchInterrupts();
+    // Before anything slow: a tool may ask for a dump as soon as the window shows.
+    std::signal(SIGUSR1, OnDumpRequest);
+    std::signal(SIGUSR2, OnScreenshotRequest);
 
     try {
         const std::filesystem::path assets =

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The game as a process at its edges: a log whose reader has gone, SIGTERM before and during
-loading. Every run must end through the game's own teardown, with a clear exit code: the save
-closed (SQLite removes its write-ahead file only on a clean close) and, once the game has booted,
-the playtime saved (the playtime counter writes it only as the scenes unload).
+"""The game as a process at its edges: output files that cannot be written, a log whose reader
+has gone, SIGTERM before and during loading. Every run must end through the game's own teardown,
+with a clear exit code: the save closed (SQLite removes its write-ahead file only on a clean
+close) and, once the game has booted, the playtime saved (the playtime counter writes it only as
+the scenes unload).
 
 usage: process_edges_test.py SIREN_CITY [PART...]
 """
@@ -46,6 +47,31 @@ def check_torn_down(what, save, played=True):
 def run(game, args, save, timeout=60):
     return subprocess.run([game, "--headless", "--save", save, *args], capture_output=True,
                           text=True, timeout=timeout)
+
+
+def output_files(game, work):
+    """A file that cannot be written is an error naming it and the fault; the run still tears
+    down and exits with 1. At the end of the run and in the middle of it."""
+    cases = [
+        (["--frames", "60", "--screenshot", FULL], True),
+        (["--frames", "60", "--screenshot", FULL, "--screenshot-frame", "30"], True),
+        (["--frames", "60", "--ui-dump", FULL], True),
+        (["--frames", "60", "--ui-dump", FULL, "--screenshot-frame", "30"], True),
+        # The timeline's rows are written as the bot plays.
+        (["--autoplay", "--seconds", "30", "--report", FULL], True),
+        # A report that never got a row still fails when the file is closed.
+        (["--autoplay", "--frames", "0", "--report", FULL], False),
+    ]
+    for n, (args, played) in enumerate(cases):
+        what = " ".join(args)
+        save = os.path.join(work, f"output{n}.db")
+        done = run(game, args, save)
+        said = done.stdout + done.stderr
+        if done.returncode != 1:
+            fail(f"{what}: exit code {done.returncode}, not 1:\n{said}")
+        if FULL not in said or NO_SPACE not in said:
+            fail(f"{what}: the error does not name {FULL} and '{NO_SPACE}':\n{said}")
+        check_torn_down(what, save, played)
 
 
 def closed_log(game, work):
@@ -113,7 +139,7 @@ def terminated(game, work):
 
 def main():
     game = sys.argv[1]
-    parts = [closed_log, terminated]
+    parts = [output_files, closed_log, terminated]
     # Names after the game run only those parts.
     chosen = [part for part in parts if not sys.argv[2:] or part.__name__ in sys.argv[2:]]
     work = tempfile.mkdtemp(prefix="siren-edges-")

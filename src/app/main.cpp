@@ -351,6 +351,14 @@ int main(int argc, char** argv) {
         // The library outlives the engine: objects going away at the end may still read assets.
         engine::ContentLibrary library(assets);
         engine::ContentLibrary::SetCurrent(&library);
+        // Any folder would do as an empty library; one without scenes or resources is a
+        // mistyped path, and a run of it would show nothing.
+        const std::vector<std::string> scenes = library.SceneNames();
+        if (scenes.empty() && !std::filesystem::is_directory(assets / "Resources")) {
+            throw std::runtime_error("the content folder " + assets.string() +
+                                     " holds no game content: no scenes in Scenes/ and no "
+                                     "Resources/ folder");
+        }
 
         engine::EngineOptions engineOptions;
         engineOptions.seed = options.seed.value_or(1);
@@ -358,6 +366,15 @@ int main(int argc, char** argv) {
         if (options.validate) {
             engine::Engine engine(engineOptions);
             return Validate(library);
+        }
+
+        const std::optional<std::string> first = FirstScene(scenes);
+        if (!first) {
+            throw std::runtime_error(
+                "the content folder " + assets.string() +
+                " has no scene to start with: no Scenes/" + kFirstScene + ".json" +
+                (scenes.empty() ? std::string(", and no other scene")
+                                : " among its " + std::to_string(scenes.size()) + " scenes"));
         }
 
         std::string why;
@@ -375,8 +392,7 @@ int main(int argc, char** argv) {
         library.RegisterScenes(engine.GetScenes());
         // Start-up is the content's own: the first scene builds the game root and its boot
         // list does the rest.
-        if (const auto first = FirstScene(library.SceneNames()))
-            engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single);
+        engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single);
 
         // Each time the loaded scenes change, the window rasterises every sprite they may show
         // before their first frame is drawn.

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The game as a process at its edges: output files that cannot be written, a log whose reader
-has gone, SIGTERM before and during loading. Every run must end through the game's own teardown,
-with a clear exit code: the save closed (SQLite removes its write-ahead file only on a clean
-close) and, once the game has booted, the playtime saved (the playtime counter writes it only as
-the scenes unload).
+has gone, SIGTERM before and during loading, a content folder without content. Every run must
+end through the game's own teardown, with a clear exit code: the save closed (SQLite removes its
+write-ahead file only on a clean close) and, once the game has booted, the playtime saved (the
+playtime counter writes it only as the scenes unload).
 
 usage: process_edges_test.py SIREN_CITY [PART...]
 """
@@ -137,9 +137,25 @@ def terminated(game, work):
     check_torn_down("SIGTERM while the level loads", save)
 
 
+def no_content(game, work):
+    """A content folder without scenes or resources is refused before the save is touched."""
+    empty = os.path.join(work, "empty")
+    os.mkdir(empty)
+    for folder in ["/etc", empty]:
+        save = os.path.join(work, "content.db")
+        for args in [["--frames", "10"], ["--validate"]]:
+            done = run(game, ["--assets", folder, *args], save)
+            said = done.stdout + done.stderr
+            if done.returncode != 1 or folder not in said or "no game content" not in said:
+                fail(f"--assets {folder} {' '.join(args)}: exit code {done.returncode}, not 1 "
+                     f"with a message naming the folder:\n{said}")
+            if os.path.exists(save) or os.path.exists(save + ".lock"):
+                fail(f"--assets {folder}: the save was opened before the content was checked")
+
+
 def main():
     game = sys.argv[1]
-    parts = [output_files, closed_log, terminated]
+    parts = [output_files, closed_log, terminated, no_content]
     # Names after the game run only those parts.
     chosen = [part for part in parts if not sys.argv[2:] or part.__name__ in sys.argv[2:]]
     work = tempfile.mkdtemp(prefix="siren-edges-")

@@ -76,9 +76,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_flag("--fixed-step", options.fixedStep,
                  "In the window: every frame lasts 1/91 s of game time, however long it took");
     cli.add_flag("--dev", options.dev, "Read the developer keyboard shortcuts");
-    cli.add_option("--frames", frames, "Run this many frames (0 to 1000000000), then exit");
+    cli.add_option("--frames", frames, "Run this many frames (0 to 1000000000), then exit")
+        ->type_name("N");
     cli.add_option("--seed", seed,
-                   "Seed of the random numbers, 0 to 18446744073709551615 (default 1)");
+                   "Seed of the random numbers, 0 to 18446744073709551615 (default 1)")
+        ->type_name("N");
     cli.add_flag("--validate", options.validate,
                  "Check every content file, print every error, exit non-zero if any");
     cli.add_option("--assets", options.assets, "Content folder to use instead of the built-in one");
@@ -86,7 +88,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_option("--screenshot", options.screenshot,
                    "Write a PNG of the last frame (or of --screenshot-frame) to this file");
     cli.add_option("--screenshot-frame", screenshotFrame,
-                   "Take the screenshot and the UI dump at this frame (1 is the first)");
+                   "Take the screenshot and the UI dump at this frame (1 is the first)")
+        ->type_name("N");
     cli.add_option("--ui-dump", options.uiDump,
                    "Write the visible UI elements and tap targets as JSON to this file, at the "
                    "end of the run or at --screenshot-frame");
@@ -97,10 +100,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_option("--report", options.report,
                    "With --autoplay: write its timeline as CSV to this file");
     cli.add_option("--seconds", seconds,
-                   "End the run after this much game time (above 0, at most 10000000)");
+                   "End the run after this much game time (above 0, at most 10000000)")
+        ->type_name("S");
 
     std::optional<std::string> windowSize;
-    cli.add_option("--window-size", windowSize, "The window's size at start, WxH (default 540x960)");
+    cli.add_option("--window-size", windowSize, "The window's size at start, WxH (default 540x960)")
+        ->type_name("WxH");
     cli.add_flag("--stats", options.stats,
                  "At the end, print how long frames took to draw and the peak memory");
 

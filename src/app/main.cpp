@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/sprite_warmup.h"
 #include "app/ui_dump.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/interrupts.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/content/content_library.h"
 #include "engine/core/log.h"
@@ -66,18 +68,24 @@ extern "C" void OnScreenshotRequest(int) {
 }
 
 // A picture taken on request while the game runs: FILE's name with the frame number added
-// ("shot.png" -> "shot-1234.png"), so the screenshot asked for at the end still comes.
-void TakeNumberedScreenshot(engine::FramePresenter& presenter, const std::filesystem::path& file,
-                            std::optional<std::int64_t> frame) {
-    const bool endStillDue = presenter.ScreenshotPending();
+// ("shot.png" -> "shot-1234.png"), so the screenshot asked for later still comes, even when
+// this one cannot be written.
+void TakeNumberedScreenshot(engine::FramePresenter& presenter, const std::filesystem::path& file) {
+    const bool laterStillDue = presenter.ScreenshotPending();
     std::filesystem::path numbered = file;
     numbered.replace_filename(file.stem().string() + "-" +
                               std::to_string(engine::Time::FrameCount()) +
                               file.extension().string());
     presenter.RequestScreenshot(numbered, std::nullopt);
-    presenter.SaveNow();
-    if (endStillDue)
-        presenter.RequestScreenshot(file, frame);
+    try {
+        presenter.SaveNow();
+    } catch (...) {
+        if (laterStillDue)
+            presenter.RequestScreenshot(file, std::nullopt);
+        throw;
+    }
+    if (laterStillDue)
+        presenter.RequestScreenshot(file, std::nullopt);
 }
 
 // The window, or headless: as asked, or a window when a display is there. Null with the
@@ -227,27 +235,47 @@ std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options
 // The bot's run: the timeline written as it grows, the milestones printed at the end.
 class AutoplayRun {
 public:
-    // Throws when the report cannot be written.
-    explicit AutoplayRun(const app::CommandLine& options)
+    // Throws when the report cannot be opened; `failed` hears, once, that a row could not be
+    // written (each row is flushed as it comes).
+    AutoplayRun(const app::CommandLine& options, std::function<void(const std::string&)> failed)
         : _bot([] {
               kelvo::IGame* game = kelvo::BootstrapGame::Game();
               return game ? game->DependencyContainer() : nullptr;
           }) {
         if (options.report) {
+            _reportName = *options.report;
             _report = std::fopen(options.report->c_str(), "w");
-            if (!_report) {
-                throw std::runtime_error("the report " + *options.report +
-                                         " cannot be written: " + std::strerror(errno));
-            }
+            if (!_report)
+                throw std::runtime_error(ReportFault(errno));
             game::WriteAutoplayCsvHeader(_report);
-            _bot.OnRow = [this](const game::AutoplayRow& row) {
+            _bot.OnRow = [this, failed = std::move(failed)](const game::AutoplayRow& row) {
+                if (_reportFailed)
+                    return;
+                errno = 0;
                 game::WriteAutoplayCsvRow(_report, row);
+                if (std::ferror(_report)) {
+                    _reportFailed = true;
+                    failed(ReportFault(errno));
+                }
             };
         }
     }
     ~AutoplayRun() {
         if (_report)
             std::fclose(_report);
+    }
+
+    // Throws naming the report and the fault when its end cannot be written; a row that
+    // failed before has been told already.
+    void CloseReport() {
+        if (!_report)
+            return;
+        errno = 0;
+        const bool closed = std::fclose(_report) == 0;
+        const int error = errno;
+        _report = nullptr;
+        if (!closed && !_reportFailed)
+            throw std::runtime_error(ReportFault(error));
     }
     AutoplayRun(const AutoplayRun&) = delete;
     AutoplayRun& operator=(const AutoplayRun&) = delete;
@@ -274,17 +302,24 @@ public:
     }
 
 private:
+    std::string ReportFault(int error) const {
+        return "cannot write the report " + _reportName + ": " +
+               std::strerror(error != 0 ? error : EIO);
+    }
+
     game::Autoplay _bot;
+    std::string _reportName;
     std::FILE* _report = nullptr;
+    bool _reportFailed = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto mainBegan = std::chrono::system_clock::now();
-    // Before anything slow: a tool may ask for a dump as soon as the window shows.
-    std::signal(SIGUSR1, OnDumpRequest);
-    std::signal(SIGUSR2, OnScreenshotRequest);
+    // A reader of the log that has gone (`| head -1`) must not end the game before its
+    // teardown: the writes fail instead, and the run keeps its own exit code.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParsedCommandLine parsed = app::ParseCommandLine(args);
     if (!parsed.options) {
@@ -293,6 +328,13 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const app::CommandLine& options = *parsed.options;
+    // Before anything loads, so a SIGINT or SIGTERM while the game starts still ends it through
+    // the teardown. A validation has nothing to tear down: it dies of them at once.
+    if (!options.validate)
+        engine::CatchInterrupts();
+    // Before anything slow: a tool may ask for a dump as soon as the window shows.
+    std::signal(SIGUSR1, OnDumpRequest);
+    std::signal(SIGUSR2, OnScreenshotRequest);
 
     try {
         const std::filesystem::path assets =
@@ -309,6 +351,14 @@ int main(int argc, char** argv) {
         // The library outlives the engine: objects going away at the end may still read assets.
         engine::ContentLibrary library(assets);
         engine::ContentLibrary::SetCurrent(&library);
+        // Any folder would do as an empty library; one without scenes or resources is a
+        // mistyped path, and a run of it would show nothing.
+        const std::vector<std::string> scenes = library.SceneNames();
+        if (scenes.empty() && !std::filesystem::is_directory(assets / "Resources")) {
+            throw std::runtime_error("the content folder " + assets.string() +
+                                     " holds no game content: no scenes in Scenes/ and no "
+                                     "Resources/ folder");
+        }
 
         engine::EngineOptions engineOptions;
         engineOptions.seed = options.seed.value_or(1);
@@ -316,6 +366,15 @@ int main(int argc, char** argv) {
         if (options.validate) {
             engine::Engine engine(engineOptions);
             return Validate(library);
+        }
+
+        const std::optional<std::string> first = FirstScene(scenes);
+        if (!first) {
+            throw std::runtime_error(
+                "the content folder " + assets.string() +
+                " has no scene to start with: no Scenes/" + kFirstScene + ".json" +
+                (scenes.empty() ? std::string(", and no other scene")
+                                : " among its " + std::to_string(scenes.size()) + " scenes"));
         }
 
         std::string why;
@@ -333,8 +392,7 @@ int main(int argc, char** argv) {
         library.RegisterScenes(engine.GetScenes());
         // Start-up is the content's own: the first scene builds the game root and its boot
         // list does the rest.
-        if (const auto first = FirstScene(library.SceneNames()))
-            engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single);
+        engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single);
 
         // Each time the loaded scenes change, the window rasterises every sprite they may show
         // before their first frame is drawn.
@@ -364,11 +422,26 @@ int main(int argc, char** argv) {
                                                   .count());
             });
         }
+        // An output file that cannot be written is told at once and ends the run after its
+        // frame; the game still tears down, so the save keeps everything, and exits with 1.
+        bool outputFailed = false;
+        const auto outputFault = [&](const std::string& error) {
+            engine::Log::Error("{}", error);
+            outputFailed = true;
+            engine.RequestStop();
+        };
+        const auto writeOutput = [&](const auto& write) {
+            try {
+                write();
+            } catch (const std::runtime_error& e) {
+                outputFault(e.what());
+            }
+        };
         // The bot presses where input is delivered, before the frame's updates; --seconds ends
         // the run once that much game time has passed.
         std::unique_ptr<AutoplayRun> autoplay;
         if (options.autoplay)
-            autoplay = std::make_unique<AutoplayRun>(options);
+            autoplay = std::make_unique<AutoplayRun>(options, outputFault);
         if (autoplay || options.seconds) {
             engine.AddStageHook(engine::FrameStage::Input, [&] {
                 const double now = engine.GetClock().TimeSinceStart();
@@ -380,26 +453,27 @@ int main(int argc, char** argv) {
                     autoplay->Bot().Frame(now);
             });
         }
+        // The screenshot and the dump of --screenshot-frame are taken here rather than by the
+        // presenter, so a file that cannot be written ends the run instead of breaking a frame.
         if (options.screenshot)
-            presenter.RequestScreenshot(*options.screenshot, options.screenshotFrame);
-        bool dumped = false;
-        const auto writeDump = [&] {
-            app::WriteUiDump(Dump(*backend), *options.uiDump);
-            dumped = true;
-        };
+            presenter.RequestScreenshot(*options.screenshot, std::nullopt);
+        bool frameTaken = false;
+        const auto writeDump = [&] { app::WriteUiDump(Dump(*backend), *options.uiDump); };
         if (options.uiDump || options.screenshot) {
             engine.AddStageHook(engine::FrameStage::Render, [&] {
-                const bool due = options.uiDump && options.screenshotFrame && !dumped &&
+                const bool due = options.screenshotFrame && !frameTaken &&
                                  engine::Time::FrameCount() >= *options.screenshotFrame;
                 if (g_screenshotRequested && options.screenshot) {
                     g_screenshotRequested = 0;
-                    TakeNumberedScreenshot(presenter, *options.screenshot,
-                                           options.screenshotFrame);
+                    writeOutput([&] { TakeNumberedScreenshot(presenter, *options.screenshot); });
                 }
+                if (due && options.screenshot)
+                    writeOutput([&] { presenter.SaveNow(); });
                 if (options.uiDump && (due || g_dumpRequested)) {
                     g_dumpRequested = 0;
-                    writeDump();
+                    writeOutput(writeDump);
                 }
+                frameTaken = frameTaken || due;
             });
         }
 
@@ -409,11 +483,13 @@ int main(int argc, char** argv) {
                                                           : std::optional(kDefaultHeadlessFrames));
         const std::int64_t ran = engine.Run(frames);
         // Still due: the last frame is the one asked for.
-        presenter.SaveNow();
-        if (options.uiDump && (!dumped || !options.screenshotFrame))
-            writeDump();
-        if (autoplay)
+        writeOutput([&] { presenter.SaveNow(); });
+        if (options.uiDump && !frameTaken)
+            writeOutput(writeDump);
+        if (autoplay) {
+            writeOutput([&] { autoplay->CloseReport(); });
             autoplay->PrintMilestones(engine.GetClock().TimeSinceStart());
+        }
         if (options.stats)
             PrintStats(*backend, renderTimes, mainBegan);
         if (windowed) {
@@ -425,6 +501,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(ran), engine.GetClock().TimeSinceStart(),
                 static_cast<unsigned long long>(engineOptions.seed));
         }
+        // Leaving the scope tears the game down first.
+        if (outputFailed)
+            return 1;
     } catch (const std::exception& e) {
         engine::Log::Error("{}", e.what());
         return 1;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <stdexcept>
 
+#include "engine/core/output_file.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -284,12 +283,7 @@ std::string UiDumpJson(const UiDump& dump) {
 }
 
 void WriteUiDump(const UiDump& dump, const std::filesystem::path& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << UiDumpJson(dump);
-    out.flush();
-    if (!out)
-        throw std::runtime_error("cannot write the UI dump " + file.string());
+    engine::WriteOutputFile(file, UiDumpJson(dump), "the UI dump");
 }
 
 }  // namespace app

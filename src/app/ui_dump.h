@@ -48,7 +48,7 @@ using ToWindow = std::function<engine::Vector2(engine::Vector2)>;
 // camera and on the screen.
 UiDump CollectUiDump(const ToWindow& toWindow, engine::Vector2 windowSize);
 std::string UiDumpJson(const UiDump& dump);
-// Throws std::runtime_error naming the file when it cannot be written.
+// Throws std::runtime_error naming the file and the fault when it cannot be written.
 void WriteUiDump(const UiDump& dump, const std::filesystem::path& file);
 
 }  // namespace app

@@ -1,41 +1,29 @@
 #include "engine/backend/headless/headless_backend.h"
 
-#include <csignal>
 #include <thread>
 
+#include "engine/backend/interrupts.h"
 #include "engine/backend/raster/draw_list_executor.h"
 #include "engine/backend/raster/raster_fonts.h"
 
 namespace engine {
-namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-    g_interrupted = 1;
-}
-
-}  // namespace
 
 HeadlessClock::HeadlessClock(double fixedDeltaTime, bool paced)
     : _fixedDeltaTime(fixedDeltaTime), _paced(paced), _start(std::chrono::steady_clock::now()) {}
 
 HeadlessClock::~HeadlessClock() {
-    if (_frames > 0) {
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-    }
+    if (_caughtInterrupts)
+        ReleaseInterrupts();
 }
 
 bool HeadlessClock::NextFrame(double& unscaledDelta) {
     // Only a running loop listens for interrupts: an engine that tests step by hand must
     // still die of them.
     if (_frames == 0) {
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
+        _caughtInterrupts = CatchInterrupts();
         _start = std::chrono::steady_clock::now();
     }
-    if (g_interrupted)
+    if (Interrupted())
         return false;
     unscaledDelta = _fixedDeltaTime;
     ++_frames;

@@ -18,7 +18,7 @@ class RasterFonts;
 class HeadlessClock : public FrameClock {
 public:
     explicit HeadlessClock(double fixedDeltaTime, bool paced = false);
-    // Interrupts kill the process again.
+    // Interrupts kill the process again, unless they were caught before this clock ran.
     ~HeadlessClock() override;
     HeadlessClock(const HeadlessClock&) = delete;
     HeadlessClock& operator=(const HeadlessClock&) = delete;
@@ -28,6 +28,7 @@ private:
     double _fixedDeltaTime;
     bool _paced;
     std::int64_t _frames = 0;
+    bool _caughtInterrupts = false;
     std::chrono::steady_clock::time_point _start;
 };
 

@@ -13,6 +13,7 @@
 
 #include "engine/backend/raster/raster_fonts.h"
 #include "engine/core/log.h"
+#include "engine/core/output_file.h"
 
 namespace engine {
 
@@ -491,10 +492,60 @@ void OffscreenRenderer::SavePng(const std::filesystem::path& file) const {
     engine::SavePng(_surface, file);
 }
 
+namespace {
+
+// SDL_image's file writer does not report a write that fails (a full disk): the PNG is made in
+// memory and written to the file with every write checked.
+std::string& Written(SDL_RWops* context) {
+    return *static_cast<std::string*>(context->hidden.unknown.data1);
+}
+
+size_t SDLCALL AppendToString(SDL_RWops* context, const void* data, size_t size, size_t count) {
+    Written(context).append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+size_t SDLCALL ReadNothing(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+// Only appending: the one place to seek to is the end.
+Sint64 SDLCALL SeekToEnd(SDL_RWops* context, Sint64 offset, int whence) {
+    const auto end = static_cast<Sint64>(Written(context).size());
+    const Sint64 target = whence == RW_SEEK_SET ? offset : end + offset;
+    if (target != end)
+        return SDL_SetError("a PNG made in memory is only appended to");
+    return end;
+}
+
+Sint64 SDLCALL WrittenSize(SDL_RWops* context) {
+    return static_cast<Sint64>(Written(context).size());
+}
+
+int SDLCALL FreeStringWriter(SDL_RWops* context) {
+    SDL_FreeRW(context);
+    return 0;
+}
+
+}  // namespace
+
 void SavePng(SDL_Surface* surface, const std::filesystem::path& file) {
-    if (IMG_SavePNG(surface, file.string().c_str()) != 0)
+    std::string png;
+    SDL_RWops* writer = SDL_AllocRW();
+    if (!writer)
+        throw std::runtime_error("cannot write the screenshot " + file.string() + ": " +
+                                 SDL_GetError());
+    writer->type = SDL_RWOPS_UNKNOWN;
+    writer->hidden.unknown.data1 = &png;
+    writer->read = ReadNothing;
+    writer->write = AppendToString;
+    writer->seek = SeekToEnd;
+    writer->size = WrittenSize;
+    writer->close = FreeStringWriter;
+    if (IMG_SavePNG_RW(surface, writer, 1) != 0)
         throw std::runtime_error("cannot write the screenshot " + file.string() + ": " +
                                  IMG_GetError());
+    WriteOutputFile(file, png, "the screenshot");
 }
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "engine/backend/draw_list.h"
+#include "engine/backend/interrupts.h"
 #include "engine/backend/raster/draw_list_executor.h"
 #include "engine/backend/raster/raster_fonts.h"
 #include "engine/core/log.h"
@@ -47,12 +47,6 @@ bool UseSoftware(const std::optional<bool>& asked) {
     return !HasRenderDevice();
 }
 
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnWindowInterrupt(int) {
-    g_interrupted = 1;
-}
-
 std::string SdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
 }
@@ -69,12 +63,11 @@ SdlClock::SdlClock(double frameRate, bool fixedStep)
 
 bool SdlClock::NextFrame(double& unscaledDelta) {
     const double period = _seconds;
-    if (g_interrupted)
+    if (Interrupted())
         return false;
     if (!_started) {
         // Interrupting the process quits like closing the window, so the game saves.
-        std::signal(SIGINT, OnWindowInterrupt);
-        std::signal(SIGTERM, OnWindowInterrupt);
+        CatchInterrupts();
         _started = true;
         _last = clock::now();
         _due = _last + _period;

@@ -100,10 +100,13 @@ public:
     bool TrySpendMoney(BigAmount cost);
     void SetEvidence(int count);
     void SetGems(int count);
+    // Adds to the gems as SetGems does; past the int range they stay at its end.
+    void AddGems(int count);
     // Adds experience, gains at most one player level, then raises OnPlayerExpChanged.
     void IncreasePlayerExp(int count);
     void SetPlayerLevel(int level);
     void SetPlayerLevelUpReward(int value);
+    // The next city's number; at the top of the int range it stays there, reported.
     void IncreaseLevelCount();
     void SetPoliceStationLevel(PoliceStationType policeStationType, int level);
     // `name` is the station type's enumerator name.
@@ -139,7 +142,9 @@ public:
     float GetCurrentPlayerLevelProgress() const;
     bool IsPlayerMaxLevel() const;
 
-    // Reads every value from the store; raises nothing.
+    // Reads every value from the store; raises nothing. A count outside its range (below 0, a
+    // level below 1) is reported and read as the nearest end, the store keeping it until the
+    // game writes that key.
     void InitializeData();
     // Gains one level if the experience has reached the current level's threshold.
     void UpdatePlayerLevel();

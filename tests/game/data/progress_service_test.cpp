@@ -437,6 +437,66 @@ TEST_F(Progress, UnreadableMoneyIsKeptAsideAndMoneyStartsAtThirty) {
     EXPECT_EQ(Start().Money(), BigAmount(45.0));
 }
 
+// A saved count outside what the game can reach is reported with its key and value and read at
+// the nearest end of its range; the store keeps it until the game next writes that key.
+TEST_F(Progress, SavedCountsOutsideTheirRangeAreReportedAndReadAtTheirEnd) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* key;
+        int stored;
+        int read;
+        std::function<int(const ProgressService&)> value;
+    };
+    const Case cases[] = {
+        {"Evidence", -1, 0, &ProgressService::Evidence},
+        {"Evidence", kMin, 0, &ProgressService::Evidence},
+        {"Gems", -40, 0, &ProgressService::Gems},
+        {"PlayerExp", kMin, 0, &ProgressService::PlayerExp},
+        {"PlayerLevelUpReward", -7, 0, &ProgressService::PlayerLevelUpReward},
+        {"Playerlevel", kMin, 1, &ProgressService::PlayerLevel},
+        {"LevelCount", 0, 1, &ProgressService::LevelCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        store->DeleteAll();
+        store->SetInt(c.key, c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(c.value(Start()), c.read);
+        EXPECT_EQ(store->GetInt(c.key), c.stored) << "kept until written";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr(std::string("\"") + c.key + "\""));
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr(std::to_string(c.stored)));
+    }
+}
+
+// Sums that start from a count at the top of the int range stay there instead of overflowing.
+TEST_F(Progress, SumsFromCountsAtTheTopOfTheIntRangeStayAtTheTop) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* key;
+        std::function<void(ProgressService&)> add;
+        std::function<int(const ProgressService&)> value;
+    };
+    const Case cases[] = {
+        {"LevelCount", [](ProgressService& p) { p.IncreaseLevelCount(); },
+         &ProgressService::LevelCount},
+        // A level-up adds its reward of 5 to what waits.
+        {"PlayerLevelUpReward", [](ProgressService& p) { p.IncreasePlayerExp(100); },
+         &ProgressService::PlayerLevelUpReward},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        store->DeleteAll();
+        store->SetInt(c.key, kMax - 1);
+        ProgressService& p = Start();
+        c.add(p);
+        c.add(p);
+        EXPECT_EQ(c.value(p), kMax);
+        EXPECT_EQ(store->GetInt(c.key), kMax);
+    }
+}
+
 // Levels below 1 cannot index the level table or prefix keys; they are reported and read as 1.
 TEST_F(Progress, LevelNumbersBelowOneAreReportedAndReadAsOne) {
     store->SetInt("Playerlevel", 0);

@@ -218,12 +218,14 @@ void ProgressService::SetCurrentLevelGoalCompleted(bool value) {
 
 // ---- readers -------------------------------------------------------------------------------
 
-int ProgressService::GetPoliceStationLevel(PoliceStationType name) const {
-    return _store.GetInt(LevelKey(PoliceStationLevelSuffix, engine::EnumName(name)), 0);
+int ProgressService::GetPoliceStationLevel(PoliceStationType name, int maxLevel) const {
+    return ReadCount(_store, LevelKey(PoliceStationLevelSuffix, engine::EnumName(name)), 0, 0,
+                     maxLevel);
 }
 
-int ProgressService::GetPoliceStationStarsCount(PoliceStationType name) const {
-    return _store.GetInt(LevelKey(PoliceStationStarsCountSuffix, engine::EnumName(name)), 0);
+int ProgressService::GetPoliceStationStarsCount(PoliceStationType name, int maxStars) const {
+    return ReadCount(_store, LevelKey(PoliceStationStarsCountSuffix, engine::EnumName(name)), 0, 0,
+                     maxStars);
 }
 
 bool ProgressService::GetDistrictUnlocked(int id) const {

@@ -123,8 +123,10 @@ public:
     void SetCurrentLevelGoalCompleted(bool value);
 
     // ---- readers ------------------------------------------------------------------------------
-    int GetPoliceStationLevel(PoliceStationType name) const;
-    int GetPoliceStationStarsCount(PoliceStationType name) const;
+    // A station's stored level and stars, read into 0 to the end of its table: a value outside
+    // is reported with its key and read as the nearest end.
+    int GetPoliceStationLevel(PoliceStationType name, int maxLevel) const;
+    int GetPoliceStationStarsCount(PoliceStationType name, int maxStars) const;
     bool GetDistrictUnlocked(int id) const;
     bool GetUpgradePurchased(const engine::Asset* globalUpgrade) const;
     bool GetCriminalArrested(const CriminalData* criminalData) const;

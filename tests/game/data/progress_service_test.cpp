@@ -107,8 +107,8 @@ TEST_F(Progress, AFreshStoreReadsAsTheStartOfTheGame) {
     EXPECT_EQ(p.LevelCount(), 1);
     EXPECT_EQ(p.PlayerLevelUpReward(), 0);
     for (const auto& [type, name] : engine::EnumNames<PoliceStationType>::entries) {
-        EXPECT_EQ(p.GetPoliceStationLevel(type), 0) << name;
-        EXPECT_EQ(p.GetPoliceStationStarsCount(type), 0) << name;
+        EXPECT_EQ(p.GetPoliceStationLevel(type, 100), 0) << name;
+        EXPECT_EQ(p.GetPoliceStationStarsCount(type, 10), 0) << name;
     }
     for (int id = 0; id < 20; ++id)
         EXPECT_FALSE(p.GetDistrictUnlocked(id));
@@ -145,7 +145,7 @@ TEST_F(Progress, ReadsWhatIsStoredUnderItsExactKeys) {
     EXPECT_EQ(p.PlayerLevel(), 2);
     EXPECT_EQ(p.PlayerLevelUpReward(), 5);
     EXPECT_EQ(p.LevelCount(), 2);
-    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Swat), 4);
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Swat, 100), 4);
     // Reading again raises nothing and leaves the money switch alone.
     p.ChangeMoneyAllowed = false;
     p.InitializeData();
@@ -303,8 +303,8 @@ TEST_F(Progress, CityProgressCarriesTheLevelNumberAsPrefix) {
     EXPECT_EQ(store->GetFloat("1LevelGoalCurrentValue"), 2.5f);
     EXPECT_EQ(store->GetInt("CurrentLevelGoalCompleted"), 1);
 
-    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic), 3);
-    EXPECT_EQ(p.GetPoliceStationStarsCount(PoliceStationType::Motorcycle), 2);
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic, 100), 3);
+    EXPECT_EQ(p.GetPoliceStationStarsCount(PoliceStationType::Motorcycle, 10), 2);
     EXPECT_TRUE(p.GetDistrictUnlocked(12));
     EXPECT_FALSE(p.GetDistrictUnlocked(1));
     EXPECT_TRUE(p.GetUpgradePurchased(upgrade));
@@ -401,7 +401,7 @@ TEST_F(Progress, TravelResetsMoneyAndEvidenceAndStartsFreshCityKeys) {
     EXPECT_EQ(p.LevelCount(), 2);
     EXPECT_EQ(store->GetInt("LevelCount"), 2);
     // The old city's keys stay, unread; the goal flag has no prefix and stays.
-    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic), 0);
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic, 100), 0);
     EXPECT_EQ(store->GetInt("1PoliceStationLevel_Classic"), 6);
     EXPECT_TRUE(p.GetCurrentLevelGoalCompleted());
     p.SetPoliceStationLevel(PoliceStationType::Classic, 1);

@@ -48,6 +48,11 @@ int ReadCount(const engine::KeyValueStore& store, std::string_view key, int fall
     return stored;
 }
 
+// What the save can hold as money: an amount the HUD can show and a price can be held against.
+bool IsMoney(BigAmount amount) {
+    return amount.IsFinite() && !amount.IsNegative();
+}
+
 }  // namespace
 
 ProgressService::ProgressService(StaticDataProvider* staticDataProvider,
@@ -79,21 +84,27 @@ void ProgressService::InitializeData() {
 
 BigAmount ProgressService::ReadMoney() {
     const std::string text = _store.GetString(MoneyKey, DefaultMoneyText);
+    std::string fault;
     try {
-        return BigAmount::FromText(text);
+        const BigAmount money = BigAmount::FromText(text);
+        if (IsMoney(money))
+            return money;
+        // "NaN" would show as such and block every purchase; "Infinity" is no progress either.
+        fault = "money is a finite amount of at least 0";
     } catch (const std::exception& e) {
-        // Not a text this game writes. Keep it where nothing overwrites it, and start afresh.
-        std::string aside(MoneyUnreadableKey);
-        for (int n = 2; _store.HasKey(aside); ++n)
-            aside = std::string(MoneyUnreadableKey) + "." + std::to_string(n);
-        _store.SetString(aside, text);
-        _store.DeleteKey(MoneyKey);
-        engine::Log::Error(
-            "The saved money \"{}\" cannot be read ({}). It is kept under the key \"{}\", and "
-            "money starts at {}.",
-            text, e.what(), aside, DefaultMoneyText);
-        return BigAmount::FromText(DefaultMoneyText);
+        fault = e.what();
     }
+    // Not a text this game writes. Keep it where nothing overwrites it, and start afresh.
+    std::string aside(MoneyUnreadableKey);
+    for (int n = 2; _store.HasKey(aside); ++n)
+        aside = std::string(MoneyUnreadableKey) + "." + std::to_string(n);
+    _store.SetString(aside, text);
+    _store.DeleteKey(MoneyKey);
+    engine::Log::Error(
+        "The saved money \"{}\" cannot be read ({}). It is kept under the key \"{}\", and money "
+        "starts at {}.",
+        text, fault, aside, DefaultMoneyText);
+    return BigAmount::FromText(DefaultMoneyText);
 }
 
 void ProgressService::ResetLevelProgress() {
@@ -107,10 +118,19 @@ void ProgressService::ResetLevelProgress() {
 void ProgressService::SetMoney(BigAmount count) {
     if (!ChangeMoneyAllowed)
         return;
-    _money = count;
     std::array<char, BigAmount::kMaxTextLength> text;
-    const std::size_t length = count.WriteText(text);
-    _store.SetString(MoneyKey, std::string_view(text.data(), length));
+    const std::string_view written(text.data(), count.WriteText(text));
+    if (!IsMoney(count)) {
+        // An infinite income or a payment past the money: a fault upstream, which must not
+        // reach the save, where the amount would stay for good.
+        engine::Log::Error(
+            "The money cannot become \"{}\": money is a finite amount of at least 0. It stays "
+            "at \"{}\".",
+            written, _money.ToString());
+        return;
+    }
+    _money = count;
+    _store.SetString(MoneyKey, written);
     OnMoneyChanged.Raise();
 }
 

@@ -91,6 +91,8 @@ public:
     }
 
     // ---- writers: value, then the store, then the event --------------------------------------
+    // Money is a finite amount of at least 0: any other amount (an infinite income, a payment
+    // past the money) is reported and changes nothing.
     void SetMoney(BigAmount count);
     // Whether a purchase of `cost` may go ahead now: money changes are allowed and the money
     // covers it. Every spending path asks before it delivers, since SetMoney would silently
@@ -146,7 +148,8 @@ public:
 
     // Reads every value from the store; raises nothing. A count outside its range (below 0, a
     // level below 1) is reported and read as the nearest end, the store keeping it until the
-    // game writes that key.
+    // game writes that key; money that is not a finite amount of at least 0 goes aside as
+    // unreadable.
     void InitializeData();
     // Gains one level if the experience has reached the current level's threshold.
     void UpdatePlayerLevel();

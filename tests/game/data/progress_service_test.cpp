@@ -437,6 +437,70 @@ TEST_F(Progress, UnreadableMoneyIsKeptAsideAndMoneyStartsAtThirty) {
     EXPECT_EQ(Start().Money(), BigAmount(45.0));
 }
 
+// Money is a finite amount of at least 0. Any other text, readable or not, would show as "NaN"
+// or block every purchase, and be written back: it goes aside like an unreadable one.
+TEST_F(Progress, MoneyThatIsNotAFiniteAmountOfAtLeastZeroIsKeptAside) {
+    // The last reads as infinity: its exponent is past the largest.
+    const char* const refused[] = {"NaN",    "Infinity", "-Infinity", "-5",
+                                   "-0.001", "-1.5E+25", "-2.5e30",   "10e9223372036854775807"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        store->DeleteAll();
+        store->SetString("Money", text);
+        engine::LogCapture log;
+        EXPECT_EQ(Start().Money(), BigAmount(30.0));
+        EXPECT_EQ(store->GetString("Money.unreadable"), text);
+        EXPECT_FALSE(store->HasKey("Money"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr(std::string("\"") + text + "\""));
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr("\"Money.unreadable\""));
+    }
+    // Nothing at all is a valid amount, however it is written.
+    for (const char* text : {"0", "-0", "0E+5"}) {
+        SCOPED_TRACE(text);
+        store->DeleteAll();
+        store->SetString("Money", text);
+        engine::LogCapture log;
+        EXPECT_EQ(Start().Money(), BigAmount::Zero());
+        EXPECT_EQ(store->GetString("Money"), text);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+// An amount reached by arithmetic that the save could not hold is refused and reported: the
+// money, the store and the listeners stay as they were.
+TEST_F(Progress, SetMoneyRefusesAnAmountThatIsNotFiniteOrIsNegative) {
+    const BigAmount money(500.0);
+    struct Case {
+        const char* shown;
+        BigAmount amount;
+    };
+    const Case cases[] = {
+        {"Infinity", money + BigAmount::Infinity()},
+        {"-Infinity", money - BigAmount::Infinity()},
+        {"NaN", BigAmount::Infinity() - BigAmount::Infinity()},
+        {"NaN", money * BigAmount::NaN()},
+        {"-100", money - BigAmount(600.0)},
+        {"-1E+40", money - BigAmount::FromParts(1, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ProgressService& p = Start();
+        p.SetMoney(money);
+        int announced = 0;
+        p.OnMoneyChanged.Add([&] { ++announced; });
+        engine::LogCapture log;
+        p.SetMoney(c.amount);
+        EXPECT_EQ(p.Money(), money);
+        EXPECT_EQ(store->GetString("Money"), "500");
+        EXPECT_EQ(announced, 0);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr(std::string("\"") + c.shown + "\""));
+    }
+}
+
 // A saved count outside what the game can reach is reported with its key and value and read at
 // the nearest end of its range; the store keeps it until the game next writes that key.
 TEST_F(Progress, SavedCountsOutsideTheirRangeAreReportedAndReadAtTheirEnd) {

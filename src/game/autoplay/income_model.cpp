@@ -45,7 +45,8 @@ bool Reaches(const PoliceStationGlobalUpgrade& upgrade, const PoliceStation& sta
 
 double StationRate(const PoliceStation& station, const Level& level, const StationTerms& terms) {
     const int upgrades = PoliceStation::GetUpgradesCount();
-    const int at = std::min(station.UpgradeLevel + terms.levelsUp, upgrades);
+    const int at = static_cast<int>(std::min<long long>(
+        static_cast<long long>(station.UpgradeLevel) + terms.levelsUp, upgrades));
     // A restored station keeps its stored stars; new ones come with the levels bought on top.
     const int stars = std::max(station.StarsCount, StarsAt(at));
     const int cars = stars + 1 + terms.extraCars;

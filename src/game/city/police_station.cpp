@@ -47,10 +47,11 @@ void PoliceStation::Construct(GameFactory* gameFactory, ProgressService* progres
     SaveDefaultMaterialsAndSetLockedMaterials();
     RemoveAllPoliceCars();
 
-    const int maxStars = static_cast<int>(RequiredUpgradesForStar.size());
-    UpgradeLevel = std::max(0, _progressService->GetPoliceStationLevel(PoliceStationType));
-    StarsCount = std::clamp(_progressService->GetPoliceStationStarsCount(PoliceStationType), 0,
-                            maxStars);
+    // Read into the tables: a level past the last upgrade would price and pay on the curves far
+    // past where content keeps them finite.
+    UpgradeLevel = _progressService->GetPoliceStationLevel(PoliceStationType, GetUpgradesCount());
+    StarsCount = _progressService->GetPoliceStationStarsCount(
+        PoliceStationType, static_cast<int>(RequiredUpgradesForStar.size()));
 
     if (_worldUIFactory) {
         game::PoliceStationPopup& popup = _worldUIFactory->CreatePoliceStationPopup(*this);

@@ -43,7 +43,7 @@ public:
     static constexpr std::array<int, 10> RequiredUpgradesForStar = {4,  6,  10, 10, 11,
                                                                      11, 12, 12, 12, 12};
 
-    // Number of upgrades bought, from the store.
+    // Number of upgrades bought, from the store; read within the upgrade table.
     int UpgradeLevel = 0;
     // Stars earned, from the store; always within the star table.
     int StarsCount = 0;

@@ -13,10 +13,44 @@ namespace game {
 
 namespace {
 
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
 const std::string& NameOf(const engine::Asset* asset, const char* what) {
     if (!asset)
         throw std::invalid_argument(std::string("no ") + what + " given to name a saved flag");
     return asset->Name();
+}
+
+// a + b, held at the ends of the int range instead of overflowing.
+int SaturatingSum(int a, int b) {
+    int sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? kIntMax : std::numeric_limits<int>::min();
+    return sum;
+}
+
+// The count under `key` (or `fallback`), read into min..max. No play stores a value outside,
+// so one is damage: it is reported and read as the nearest end, and stays in the store until
+// the game next writes that key.
+int ReadCount(const engine::KeyValueStore& store, std::string_view key, int fallback, int min,
+              int max) {
+    const int stored = store.GetInt(key, fallback);
+    if (stored < min) {
+        engine::Log::Error("The saved \"{}\" is {}, below {}; it is read as {}.", key, stored, min,
+                           min);
+        return min;
+    }
+    if (stored > max) {
+        engine::Log::Error("The saved \"{}\" is {}, above {}; it is read as {}.", key, stored, max,
+                           max);
+        return max;
+    }
+    return stored;
+}
+
+// What the save can hold as money: an amount the HUD can show and a price can be held against.
+bool IsMoney(BigAmount amount) {
+    return amount.IsFinite() && !amount.IsNegative();
 }
 
 }  // namespace
@@ -37,44 +71,40 @@ std::string ProgressService::LevelKey(std::string_view key, std::string_view nam
 // ---- loading -------------------------------------------------------------------------------
 
 void ProgressService::InitializeData() {
-    _levelCount = _store.GetInt(LevelCountKey, 1);
-    _money = ReadMoney();
-    _evidence = _store.GetInt(EvidenceKey, 0);
-    _gems = _store.GetInt(GemsKey, 0);
-    _playerExp = _store.GetInt(PlayerExpKey, 0);
-    _playerLevel = _store.GetInt(PlayerLevelKey, 1);
-    _playerLevelUpReward = _store.GetInt(PlayerLevelUpRewardKey, 0);
     // Levels and cities count from 1: anything less would index before the level table or
-    // give keys a signed prefix. The stored value stays until the game next writes it.
-    if (_levelCount < 1) {
-        engine::Log::Error("The saved \"{}\" is {}, below 1; playing city 1.", LevelCountKey,
-                           _levelCount);
-        _levelCount = 1;
-    }
-    if (_playerLevel < 1) {
-        engine::Log::Error("The saved \"{}\" is {}, below 1; the player is at level 1.",
-                           PlayerLevelKey, _playerLevel);
-        _playerLevel = 1;
-    }
+    // give keys a signed prefix.
+    _levelCount = ReadCount(_store, LevelCountKey, 1, 1, kIntMax);
+    _money = ReadMoney();
+    _evidence = ReadCount(_store, EvidenceKey, 0, 0, kIntMax);
+    _gems = ReadCount(_store, GemsKey, 0, 0, kIntMax);
+    _playerExp = ReadCount(_store, PlayerExpKey, 0, 0, kIntMax);
+    _playerLevel = ReadCount(_store, PlayerLevelKey, 1, 1, kIntMax);
+    _playerLevelUpReward = ReadCount(_store, PlayerLevelUpRewardKey, 0, 0, kIntMax);
 }
 
 BigAmount ProgressService::ReadMoney() {
     const std::string text = _store.GetString(MoneyKey, DefaultMoneyText);
+    std::string fault;
     try {
-        return BigAmount::FromText(text);
+        const BigAmount money = BigAmount::FromText(text);
+        if (IsMoney(money))
+            return money;
+        // "NaN" would show as such and block every purchase; "Infinity" is no progress either.
+        fault = "money is a finite amount of at least 0";
     } catch (const std::exception& e) {
-        // Not a text this game writes. Keep it where nothing overwrites it, and start afresh.
-        std::string aside(MoneyUnreadableKey);
-        for (int n = 2; _store.HasKey(aside); ++n)
-            aside = std::string(MoneyUnreadableKey) + "." + std::to_string(n);
-        _store.SetString(aside, text);
-        _store.DeleteKey(MoneyKey);
-        engine::Log::Error(
-            "The saved money \"{}\" cannot be read ({}). It is kept under the key \"{}\", and "
-            "money starts at {}.",
-            text, e.what(), aside, DefaultMoneyText);
-        return BigAmount::FromText(DefaultMoneyText);
+        fault = e.what();
     }
+    // Not a text this game writes. Keep it where nothing overwrites it, and start afresh.
+    std::string aside(MoneyUnreadableKey);
+    for (int n = 2; _store.HasKey(aside); ++n)
+        aside = std::string(MoneyUnreadableKey) + "." + std::to_string(n);
+    _store.SetString(aside, text);
+    _store.DeleteKey(MoneyKey);
+    engine::Log::Error(
+        "The saved money \"{}\" cannot be read ({}). It is kept under the key \"{}\", and money "
+        "starts at {}.",
+        text, fault, aside, DefaultMoneyText);
+    return BigAmount::FromText(DefaultMoneyText);
 }
 
 void ProgressService::ResetLevelProgress() {
@@ -88,10 +118,19 @@ void ProgressService::ResetLevelProgress() {
 void ProgressService::SetMoney(BigAmount count) {
     if (!ChangeMoneyAllowed)
         return;
-    _money = count;
     std::array<char, BigAmount::kMaxTextLength> text;
-    const std::size_t length = count.WriteText(text);
-    _store.SetString(MoneyKey, std::string_view(text.data(), length));
+    const std::string_view written(text.data(), count.WriteText(text));
+    if (!IsMoney(count)) {
+        // An infinite income or a payment past the money: a fault upstream, which must not
+        // reach the save, where the amount would stay for good.
+        engine::Log::Error(
+            "The money cannot become \"{}\": money is a finite amount of at least 0. It stays "
+            "at \"{}\".",
+            written, _money.ToString());
+        return;
+    }
+    _money = count;
+    _store.SetString(MoneyKey, written);
     OnMoneyChanged.Raise();
 }
 
@@ -118,10 +157,13 @@ void ProgressService::SetGems(int count) {
     OnGemsChanged.Raise();
 }
 
+void ProgressService::AddGems(int count) {
+    SetGems(SaturatingSum(_gems, count));
+}
+
 void ProgressService::IncreasePlayerExp(int count) {
     // Experience only grows; past the int range it stays at the top instead of wrapping.
-    if (__builtin_add_overflow(_playerExp, count, &_playerExp))
-        _playerExp = count > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    _playerExp = SaturatingSum(_playerExp, count);
     _store.SetInt(PlayerExpKey, _playerExp);
     UpdatePlayerLevel();
     OnPlayerExpChanged.Raise();
@@ -140,7 +182,12 @@ void ProgressService::SetPlayerLevelUpReward(int value) {
 }
 
 void ProgressService::IncreaseLevelCount() {
-    ++_levelCount;
+    if (_levelCount == kIntMax) {
+        engine::Log::Error("\"{}\" is at the top of its range ({}); travel stays in this city.",
+                           LevelCountKey, _levelCount);
+    } else {
+        ++_levelCount;
+    }
     _store.SetInt(LevelCountKey, _levelCount);
 }
 
@@ -191,12 +238,14 @@ void ProgressService::SetCurrentLevelGoalCompleted(bool value) {
 
 // ---- readers -------------------------------------------------------------------------------
 
-int ProgressService::GetPoliceStationLevel(PoliceStationType name) const {
-    return _store.GetInt(LevelKey(PoliceStationLevelSuffix, engine::EnumName(name)), 0);
+int ProgressService::GetPoliceStationLevel(PoliceStationType name, int maxLevel) const {
+    return ReadCount(_store, LevelKey(PoliceStationLevelSuffix, engine::EnumName(name)), 0, 0,
+                     maxLevel);
 }
 
-int ProgressService::GetPoliceStationStarsCount(PoliceStationType name) const {
-    return _store.GetInt(LevelKey(PoliceStationStarsCountSuffix, engine::EnumName(name)), 0);
+int ProgressService::GetPoliceStationStarsCount(PoliceStationType name, int maxStars) const {
+    return ReadCount(_store, LevelKey(PoliceStationStarsCountSuffix, engine::EnumName(name)), 0, 0,
+                     maxStars);
 }
 
 bool ProgressService::GetDistrictUnlocked(int id) const {
@@ -256,7 +305,7 @@ void ProgressService::UpdatePlayerLevel() {
     if (_playerExp < entry.RequiredExp)
         return;
     // The reward is announced while the level still reads the old value.
-    SetPlayerLevelUpReward(_playerLevelUpReward + entry.Reward);
+    SetPlayerLevelUpReward(SaturatingSum(_playerLevelUpReward, entry.Reward));
     SetPlayerLevel(_playerLevel + 1);
     OnPlayerLevelChanged.Raise();
 }

@@ -91,6 +91,8 @@ public:
     }
 
     // ---- writers: value, then the store, then the event --------------------------------------
+    // Money is a finite amount of at least 0: any other amount (an infinite income, a payment
+    // past the money) is reported and changes nothing.
     void SetMoney(BigAmount count);
     // Whether a purchase of `cost` may go ahead now: money changes are allowed and the money
     // covers it. Every spending path asks before it delivers, since SetMoney would silently
@@ -100,10 +102,13 @@ public:
     bool TrySpendMoney(BigAmount cost);
     void SetEvidence(int count);
     void SetGems(int count);
+    // Adds to the gems as SetGems does; past the int range they stay at its end.
+    void AddGems(int count);
     // Adds experience, gains at most one player level, then raises OnPlayerExpChanged.
     void IncreasePlayerExp(int count);
     void SetPlayerLevel(int level);
     void SetPlayerLevelUpReward(int value);
+    // The next city's number; at the top of the int range it stays there, reported.
     void IncreaseLevelCount();
     void SetPoliceStationLevel(PoliceStationType policeStationType, int level);
     // `name` is the station type's enumerator name.
@@ -120,8 +125,10 @@ public:
     void SetCurrentLevelGoalCompleted(bool value);
 
     // ---- readers ------------------------------------------------------------------------------
-    int GetPoliceStationLevel(PoliceStationType name) const;
-    int GetPoliceStationStarsCount(PoliceStationType name) const;
+    // A station's stored level and stars, read into 0 to the end of its table: a value outside
+    // is reported with its key and read as the nearest end.
+    int GetPoliceStationLevel(PoliceStationType name, int maxLevel) const;
+    int GetPoliceStationStarsCount(PoliceStationType name, int maxStars) const;
     bool GetDistrictUnlocked(int id) const;
     bool GetUpgradePurchased(const engine::Asset* globalUpgrade) const;
     bool GetCriminalArrested(const CriminalData* criminalData) const;
@@ -139,7 +146,10 @@ public:
     float GetCurrentPlayerLevelProgress() const;
     bool IsPlayerMaxLevel() const;
 
-    // Reads every value from the store; raises nothing.
+    // Reads every value from the store; raises nothing. A count outside its range (below 0, a
+    // level below 1) is reported and read as the nearest end, the store keeping it until the
+    // game writes that key; money that is not a finite amount of at least 0 goes aside as
+    // unreadable.
     void InitializeData();
     // Gains one level if the experience has reached the current level's threshold.
     void UpdatePlayerLevel();

@@ -88,23 +88,50 @@ const TruncationCase kTruncationCases[] = {
     {"ScaledTimeIsCounted", 0, 0.1, {{25, 2}}, {5}},
     // 80 hours in, a frame of 1/91 s is below half a float's step: a float total would stop.
     {"LongPlayStillCounts", 288000, 1.0 / 91, {{910, 1}}, {288010}},
+    // No play takes time away: a total saved below 0 is damage, and counting starts at 0.
+    {"ANegativeStoredTotalStartsAtZero", -50, 0.1, {{25, 1}}, {2}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaytimeTruncation, ::testing::ValuesIn(kTruncationCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Playtime, CountsFromTheFrameItStartsInAndSavesOnlyWhenRemoved) {
+TEST_F(Playtime, CountsFromTheFrameItStartsInAndSavesWhenRemoved) {
     world.RunFrames(3);
     TotalPlaytimeCounter counter(runner);
     EXPECT_FLOAT_EQ(counter.TotalPlaytime(), 1.0f / 91) << "the first step runs at once";
     world.RunFrames(90);
     EXPECT_FLOAT_EQ(counter.TotalPlaytime(), 1.0f);
-    EXPECT_FALSE(store->HasKey(TotalPlaytimeCounter::TotalPlaytimeKey)) << "nothing before Remove";
+    EXPECT_FALSE(store->HasKey(TotalPlaytimeCounter::TotalPlaytimeKey))
+        << "nothing in the first 30 s";
 
     counter.Remove();
     EXPECT_EQ(Saved(), 1);
     world.RunFrames(91);
     EXPECT_FLOAT_EQ(counter.TotalPlaytime(), 1.0f) << "removing stops the count";
+}
+
+// A crash skips the teardown that saves: the total is saved every 30 s of counted play too,
+// so a crash loses at most the last 30 s.
+TEST_F(Playtime, TheTotalIsAlsoSavedEveryThirtySecondsOfPlay) {
+    store->SetInt(TotalPlaytimeCounter::TotalPlaytimeKey, 100);
+    auto counter = std::make_unique<TotalPlaytimeCounter>(runner);
+    world.Advance(29.5);
+    EXPECT_EQ(Saved(), 100) << "not before 30 s";
+    world.Advance(1);
+    EXPECT_EQ(Saved(), 130);
+    // Paused time brings no save closer.
+    engine::Time::SetTimeScale(0);
+    world.Advance(60);
+    EXPECT_EQ(Saved(), 130);
+    engine::Time::SetTimeScale(2);
+    world.Advance(14.5);
+    EXPECT_EQ(Saved(), 130);
+    world.Advance(1);
+    EXPECT_EQ(Saved(), 160) << "30 s of scaled time";
+    engine::Time::SetTimeScale(1);
+    // Gone without its teardown, as in a crash: the last of those saves stays.
+    counter.reset();
+    EXPECT_EQ(Saved(), 160);
 }
 
 TEST_F(Playtime, TheContainerMakesItAndItsRemovalSaves) {

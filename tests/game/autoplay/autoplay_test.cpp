@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <vector>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/content/content_library.h"
 #include "engine/engine.h"
@@ -110,6 +111,20 @@ TEST(Autoplay, BuysTheBestIncomePerCostItCanAfford) {
         else
             EXPECT_LT(progress.Money(), BigAmount(c.money)) << "paid through the popup";
     }
+}
+
+// A station level saved at the top of the int range overflowed the bot's income model. It is
+// read at the station's maximum: the bot goes on buying what else there is, and the missions
+// pay a finite amount.
+TEST(Autoplay, AStationSavedPastItsMaximumIsPlayedAtIt) {
+    BotCity t(std::numeric_limits<int>::max());
+    ProgressService& progress = t.city.Progress();
+    progress.SetMoney(BigAmount(1000));
+    t.Play(8);
+    EXPECT_EQ(t.Station(0).UpgradeLevel, PoliceStation::GetUpgradesCount());
+    EXPECT_GE(t.bot.Purchases(), 1);
+    EXPECT_TRUE(progress.Money().IsFinite());
+    EXPECT_LE(t.city.Level().LevelProgress(), 1.0f);
 }
 
 // A fresh city waits in the station-opening state; the bot opens the offer within its next

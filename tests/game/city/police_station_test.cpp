@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "city_world.h"
+#include "engine/core/log.h"
 
 namespace game::testing {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The Classic station of the test city: base cost 10 growing by 1.15, base income 8 by 1.1.
 class StationFixture : public ::testing::Test {
@@ -43,8 +49,8 @@ TEST_F(StationFixture, StarsAndCarsFollowTheUpgradeTable) {
         EXPECT_FLOAT_EQ(Station().CalculateStarsProgress(), row.progress) << row.level;
     }
     EXPECT_TRUE(Station().IsMaxLevel());
-    EXPECT_EQ(world.Progress().GetPoliceStationStarsCount(PoliceStationType::Classic), 10);
-    EXPECT_EQ(world.Progress().GetPoliceStationLevel(PoliceStationType::Classic), 100);
+    EXPECT_EQ(world.store->GetInt("1PoliceStationStarsCount_Classic"), 10);
+    EXPECT_EQ(world.store->GetInt("1PoliceStationLevel_Classic"), 100);
 }
 
 TEST_F(StationFixture, CostAndIncomeGrowGeometrically) {
@@ -84,7 +90,7 @@ TEST_F(StationFixture, ChancesAndExecutionTime) {
 }
 
 // A stored star count below 0 read before the star table, one too large spawned that many
-// cars; an upgrade past the maximum added an eleventh star.
+// cars; an upgrade past the maximum added an eleventh star. Either is reported with its key.
 TEST(StationStoredStars, AreBoundedByTheStarTable) {
     struct Case {
         int storedLevel;
@@ -98,11 +104,18 @@ TEST(StationStoredStars, AreBoundedByTheStarTable) {
             p.SetPoliceStationLevel(PoliceStationType::Classic, c.storedLevel);
             p.SetPoliceStationStarsCount("Classic", c.storedStars);
         });
+        engine::LogCapture log;
         world.Load();
         world.level->Initialize();
         PoliceStation& station = world.StationAt(0);
         EXPECT_EQ(station.StarsCount, c.stars) << c.storedStars;
         EXPECT_EQ(station.PoliceCars().size(), static_cast<std::size_t>(c.stars + 1));
+        const auto reported = Contains(AllOf(HasSubstr("\"1PoliceStationStarsCount_Classic\""),
+                                             HasSubstr(std::to_string(c.storedStars))));
+        if (c.stars == c.storedStars)
+            EXPECT_THAT(log.Texts(), Not(reported));
+        else
+            EXPECT_THAT(log.Texts(), reported);
     }
     CityWorld world;
     world.Save([](ProgressService& p) {
@@ -115,6 +128,37 @@ TEST(StationStoredStars, AreBoundedByTheStarTable) {
     world.StationAt(0).IncreaseLevel();
     EXPECT_EQ(world.StationAt(0).StarsCount, 10);
     EXPECT_EQ(world.StationAt(0).PoliceCars().size(), 11u);
+}
+
+// A stored level past the upgrade table computed an infinite income, which then reached the
+// saved money, and a city progress past its end; one below 0 priced below the first upgrade.
+// Read at the nearest end of the table and reported; the store keeps it until the next upgrade.
+TEST(StationStoredLevel, IsBoundedByTheUpgradeTable) {
+    struct Case {
+        int stored;
+        int level;
+    };
+    for (const Case& c : {Case{1000000, 100}, Case{std::numeric_limits<int>::max(), 100},
+                          Case{101, 100}, Case{-3, 0}, Case{std::numeric_limits<int>::min(), 0}}) {
+        SCOPED_TRACE(c.stored);
+        CityWorld world;
+        world.Save([&](ProgressService& p) {
+            p.SetDistrictUnlocked(0);
+            p.SetPoliceStationLevel(PoliceStationType::Classic, c.stored);
+        });
+        engine::LogCapture log;
+        world.Load();
+        world.level->Initialize();
+        PoliceStation& station = world.StationAt(0);
+        EXPECT_EQ(station.UpgradeLevel, c.level);
+        EXPECT_TRUE(station.GetIncome().IsFinite());
+        EXPECT_TRUE(station.GetUpgradeCost().IsFinite());
+        EXPECT_GE(world.level->LevelProgress(), 0.0f);
+        EXPECT_LE(world.level->LevelProgress(), 1.0f);
+        EXPECT_THAT(log.Texts(), Contains(AllOf(HasSubstr("\"1PoliceStationLevel_Classic\""),
+                                                HasSubstr(std::to_string(c.stored)))));
+        EXPECT_EQ(world.store->GetInt("1PoliceStationLevel_Classic"), c.stored);
+    }
 }
 
 TEST_F(StationFixture, AStarUpgradeRaisesItsEventsInOrder) {

@@ -107,8 +107,8 @@ TEST_F(Progress, AFreshStoreReadsAsTheStartOfTheGame) {
     EXPECT_EQ(p.LevelCount(), 1);
     EXPECT_EQ(p.PlayerLevelUpReward(), 0);
     for (const auto& [type, name] : engine::EnumNames<PoliceStationType>::entries) {
-        EXPECT_EQ(p.GetPoliceStationLevel(type), 0) << name;
-        EXPECT_EQ(p.GetPoliceStationStarsCount(type), 0) << name;
+        EXPECT_EQ(p.GetPoliceStationLevel(type, 100), 0) << name;
+        EXPECT_EQ(p.GetPoliceStationStarsCount(type, 10), 0) << name;
     }
     for (int id = 0; id < 20; ++id)
         EXPECT_FALSE(p.GetDistrictUnlocked(id));
@@ -145,7 +145,7 @@ TEST_F(Progress, ReadsWhatIsStoredUnderItsExactKeys) {
     EXPECT_EQ(p.PlayerLevel(), 2);
     EXPECT_EQ(p.PlayerLevelUpReward(), 5);
     EXPECT_EQ(p.LevelCount(), 2);
-    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Swat), 4);
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Swat, 100), 4);
     // Reading again raises nothing and leaves the money switch alone.
     p.ChangeMoneyAllowed = false;
     p.InitializeData();
@@ -303,8 +303,8 @@ TEST_F(Progress, CityProgressCarriesTheLevelNumberAsPrefix) {
     EXPECT_EQ(store->GetFloat("1LevelGoalCurrentValue"), 2.5f);
     EXPECT_EQ(store->GetInt("CurrentLevelGoalCompleted"), 1);
 
-    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic), 3);
-    EXPECT_EQ(p.GetPoliceStationStarsCount(PoliceStationType::Motorcycle), 2);
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic, 100), 3);
+    EXPECT_EQ(p.GetPoliceStationStarsCount(PoliceStationType::Motorcycle, 10), 2);
     EXPECT_TRUE(p.GetDistrictUnlocked(12));
     EXPECT_FALSE(p.GetDistrictUnlocked(1));
     EXPECT_TRUE(p.GetUpgradePurchased(upgrade));
@@ -401,7 +401,7 @@ TEST_F(Progress, TravelResetsMoneyAndEvidenceAndStartsFreshCityKeys) {
     EXPECT_EQ(p.LevelCount(), 2);
     EXPECT_EQ(store->GetInt("LevelCount"), 2);
     // The old city's keys stay, unread; the goal flag has no prefix and stays.
-    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic), 0);
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic, 100), 0);
     EXPECT_EQ(store->GetInt("1PoliceStationLevel_Classic"), 6);
     EXPECT_TRUE(p.GetCurrentLevelGoalCompleted());
     p.SetPoliceStationLevel(PoliceStationType::Classic, 1);
@@ -435,6 +435,130 @@ TEST_F(Progress, UnreadableMoneyIsKeptAsideAndMoneyStartsAtThirty) {
     EXPECT_EQ(store->GetString("Money.unreadable.2"), "lots");
     again.SetMoney(BigAmount(45.0));
     EXPECT_EQ(Start().Money(), BigAmount(45.0));
+}
+
+// Money is a finite amount of at least 0. Any other text, readable or not, would show as "NaN"
+// or block every purchase, and be written back: it goes aside like an unreadable one.
+TEST_F(Progress, MoneyThatIsNotAFiniteAmountOfAtLeastZeroIsKeptAside) {
+    // The last reads as infinity: its exponent is past the largest.
+    const char* const refused[] = {"NaN",    "Infinity", "-Infinity", "-5",
+                                   "-0.001", "-1.5E+25", "-2.5e30",   "10e9223372036854775807"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        store->DeleteAll();
+        store->SetString("Money", text);
+        engine::LogCapture log;
+        EXPECT_EQ(Start().Money(), BigAmount(30.0));
+        EXPECT_EQ(store->GetString("Money.unreadable"), text);
+        EXPECT_FALSE(store->HasKey("Money"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr(std::string("\"") + text + "\""));
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr("\"Money.unreadable\""));
+    }
+    // Nothing at all is a valid amount, however it is written.
+    for (const char* text : {"0", "-0", "0E+5"}) {
+        SCOPED_TRACE(text);
+        store->DeleteAll();
+        store->SetString("Money", text);
+        engine::LogCapture log;
+        EXPECT_EQ(Start().Money(), BigAmount::Zero());
+        EXPECT_EQ(store->GetString("Money"), text);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+// An amount reached by arithmetic that the save could not hold is refused and reported: the
+// money, the store and the listeners stay as they were.
+TEST_F(Progress, SetMoneyRefusesAnAmountThatIsNotFiniteOrIsNegative) {
+    const BigAmount money(500.0);
+    struct Case {
+        const char* shown;
+        BigAmount amount;
+    };
+    const Case cases[] = {
+        {"Infinity", money + BigAmount::Infinity()},
+        {"-Infinity", money - BigAmount::Infinity()},
+        {"NaN", BigAmount::Infinity() - BigAmount::Infinity()},
+        {"NaN", money * BigAmount::NaN()},
+        {"-100", money - BigAmount(600.0)},
+        {"-1E+40", money - BigAmount::FromParts(1, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ProgressService& p = Start();
+        p.SetMoney(money);
+        int announced = 0;
+        p.OnMoneyChanged.Add([&] { ++announced; });
+        engine::LogCapture log;
+        p.SetMoney(c.amount);
+        EXPECT_EQ(p.Money(), money);
+        EXPECT_EQ(store->GetString("Money"), "500");
+        EXPECT_EQ(announced, 0);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr(std::string("\"") + c.shown + "\""));
+    }
+}
+
+// A saved count outside what the game can reach is reported with its key and value and read at
+// the nearest end of its range; the store keeps it until the game next writes that key.
+TEST_F(Progress, SavedCountsOutsideTheirRangeAreReportedAndReadAtTheirEnd) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* key;
+        int stored;
+        int read;
+        std::function<int(const ProgressService&)> value;
+    };
+    const Case cases[] = {
+        {"Evidence", -1, 0, &ProgressService::Evidence},
+        {"Evidence", kMin, 0, &ProgressService::Evidence},
+        {"Gems", -40, 0, &ProgressService::Gems},
+        {"PlayerExp", kMin, 0, &ProgressService::PlayerExp},
+        {"PlayerLevelUpReward", -7, 0, &ProgressService::PlayerLevelUpReward},
+        {"Playerlevel", kMin, 1, &ProgressService::PlayerLevel},
+        {"LevelCount", 0, 1, &ProgressService::LevelCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        store->DeleteAll();
+        store->SetInt(c.key, c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(c.value(Start()), c.read);
+        EXPECT_EQ(store->GetInt(c.key), c.stored) << "kept until written";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr(std::string("\"") + c.key + "\""));
+        EXPECT_THAT(log.Lines()[0].text, HasSubstr(std::to_string(c.stored)));
+    }
+}
+
+// Sums that start from a count at the top of the int range stay there instead of overflowing.
+TEST_F(Progress, SumsFromCountsAtTheTopOfTheIntRangeStayAtTheTop) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* key;
+        std::function<void(ProgressService&)> add;
+        std::function<int(const ProgressService&)> value;
+    };
+    const Case cases[] = {
+        {"LevelCount", [](ProgressService& p) { p.IncreaseLevelCount(); },
+         &ProgressService::LevelCount},
+        // A level-up adds its reward of 5 to what waits.
+        {"PlayerLevelUpReward", [](ProgressService& p) { p.IncreasePlayerExp(100); },
+         &ProgressService::PlayerLevelUpReward},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        store->DeleteAll();
+        store->SetInt(c.key, kMax - 1);
+        ProgressService& p = Start();
+        c.add(p);
+        c.add(p);
+        EXPECT_EQ(c.value(p), kMax);
+        EXPECT_EQ(store->GetInt(c.key), kMax);
+    }
 }
 
 // Levels below 1 cannot index the level table or prefix keys; they are reported and read as 1.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/input/scripted_input.h"
+#include "engine/prefs/key_value_store.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
@@ -210,6 +212,18 @@ TEST_F(Hud, TheExperienceTextCountsWithinTheLevelOrSaysMaxLevel) {
     }
 }
 
+// Experience saved at the bottom of the int range overflowed the counter's figure within the
+// level; it is read as 0, and a figure below the level's start shows as 0.
+TEST_F(Hud, TheExperienceTextOfExperienceSavedBelowZeroCountsFromZero) {
+    Start([](ProgressService& p) {
+        engine::KeyValueStore::Current().SetInt("Playerlevel", 2);
+        engine::KeyValueStore::Current().SetInt("PlayerExp", std::numeric_limits<int>::min());
+        p.InitializeData();
+    });
+    EXPECT_EQ(TextOf(HudPart("Profile/OpenProfilePopupButton/Level")), "2");
+    EXPECT_EQ(TextOf(HudPart("Profile/ExpText")), "0/150");
+}
+
 TEST_F(Hud, TheCountersFollowTheStore) {
     Start();
     GameObject& bar = city->Single<ResourcesCanvasService>()->GetGameObject();
@@ -367,6 +381,24 @@ TEST_F(Hud, AClaimOfNothingIsDisabledAndAClaimPaysItsGemsAsTheyArrive) {
     EXPECT_FALSE(popup.ClaimButton()->Interactable);
     city->Advance(1.5);
     EXPECT_EQ(Progress().Gems(), 5);
+}
+
+// A reward waiting near the top of the int range: the level-up's reward and then the claimed
+// gems stop at the top instead of overflowing.
+TEST_F(Hud, ARewardAndAClaimNearTheTopOfTheIntRangeStopThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Start([](ProgressService& p) {
+        engine::KeyValueStore::Current().SetInt("PlayerLevelUpReward", kMax - 2);
+        engine::KeyValueStore::Current().SetInt("Gems", 10);
+        p.InitializeData();
+    });
+    Progress().IncreasePlayerExp(120);  // level 2 adds a reward of 5
+    ASSERT_EQ(Progress().PlayerLevelUpReward(), kMax);
+    auto& popup = OpenWith<ProfilePopup>("Profile/OpenProfilePopupButton");
+    Tap(popup.ClaimButton()->GetGameObject());
+    EXPECT_EQ(Progress().PlayerLevelUpReward(), 0);
+    city->Advance(1.5);
+    EXPECT_EQ(Progress().Gems(), kMax);
 }
 
 TEST_F(Hud, TheTravelButtonEnablesOnTheMoneyChangeThatReachesTheFare) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -162,6 +163,14 @@ TEST_F(MoneyBursts, TwoGemsOverFiveIconsCreditBothGems) {
     service->SpawnGemsEarnAnimation({540, 500, 0}, 2);
     world.Advance(1.5);
     EXPECT_EQ(progress->Gems(), 2);
+}
+
+// Gems at the top of the int range overflowed with the next pickup; they stay at the top.
+TEST_F(MoneyBursts, GemsAtTheTopOfTheIntRangeStayThere) {
+    progress->SetGems(std::numeric_limits<int>::max() - 1);
+    service->SpawnGemsEarnAnimation({540, 500, 0}, 5);
+    world.Advance(1.5);
+    EXPECT_EQ(progress->Gems(), std::numeric_limits<int>::max());
 }
 
 TEST_F(MoneyBursts, APlayWhileTheBurstPlaysIsIgnoredAndCreditsNothing) {

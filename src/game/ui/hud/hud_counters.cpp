@@ -1,5 +1,6 @@
 #include "game/ui/hud/hud_counters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/city/district.h"
@@ -24,7 +25,9 @@ std::string PlayerExpText(const ProgressService& progress, const StaticDataProvi
     const int level = progress.PlayerLevel();
     const int cur = levels[static_cast<std::size_t>(level - 1)].RequiredExp;
     const int prev = level < 2 ? 0 : levels[static_cast<std::size_t>(level - 2)].RequiredExp;
-    return std::to_string(progress.PlayerExp() - prev) + "/" + std::to_string(cur - prev);
+    // Experience below the level's start (a damaged save, an older table) counts as none yet.
+    return std::to_string(std::max(0, progress.PlayerExp() - prev)) + "/" +
+           std::to_string(cur - prev);
 }
 
 void ResourceCounter::Construct(ProgressService* progressService) {

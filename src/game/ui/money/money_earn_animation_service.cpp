@@ -64,7 +64,7 @@ void MoneyEarnAnimationService::SpawnGemsEarnAnimation(engine::Vector3 worldPosi
     ProgressService* progress = _progressService;
     burst.Play(earn, [progress](int step) {
         if (progress)
-            progress->SetGems(progress->Gems() + step);
+            progress->AddGems(step);
     });
 }
 

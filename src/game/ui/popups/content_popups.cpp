@@ -338,7 +338,7 @@ void ProfilePopup::Claim() {
     if (!burst || burst->IsPlaying() || reward <= 0 || !IsOpen())
         return;
     ProgressService* progress = _progressService;
-    burst->Play(reward, [progress](int share) { progress->SetGems(progress->Gems() + share); });
+    burst->Play(reward, [progress](int share) { progress->AddGems(share); });
     _progressService->SetPlayerLevelUpReward(0);
     if (AudioPlayer)
         AudioPlayer->Play(kelvo::AudioDataType::Gems);

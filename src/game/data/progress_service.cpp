@@ -64,9 +64,7 @@ BigAmount ProgressService::ReadMoney() {
         return BigAmount::FromText(text);
     } catch (const std::exception& e) {
         // Not a text this game writes. Keep it where nothing overwrites it, and start afresh.
-        std::string aside(MoneyUnreadableKey);
-        for (int n = 2; _store.HasKey(aside); ++n)
-            aside = std::string(MoneyUnreadableKey) + "." + std::to_string(n);
+        const std::string aside = _store.UnreadableKeyFor(MoneyKey);
         _store.SetString(aside, text);
         _store.DeleteKey(MoneyKey);
         engine::Log::Error(

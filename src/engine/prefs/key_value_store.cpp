@@ -759,6 +759,12 @@ void KeyValueStore::Commit(bool lastChance) {
         Checkpoint();
         failure = CommitPending();
     }
+    if (failure && lastChance) {
+        // No retry comes: the line about what is lost says it all.
+        ++_failedCommits;
+        _lastFailure = failure->message;
+        return;
+    }
     if (failure) {
         ReportFailure(*failure, _now());
         return;

@@ -1,5 +1,6 @@
 // Cost of saving and reading progress. Budgets: a store write within 1.5x the bare SQLite
-// statement it wraps (BM_Write_StoreVsDirect reports the ratio), a read well under 5 us.
+// statement it wraps (BM_Write_StoreVsDirect reports the ratio), a read well under 5 us. The
+// purchase pair shows what a transaction saves: six values as six commits, and as one.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -141,6 +143,50 @@ void BM_Write_StoreVsDirect(benchmark::State& state) {
     state.counters["ratio"] = Ns(storeTime).count() / Ns(directTime).count();
 }
 BENCHMARK(BM_Write_StoreVsDirect)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What buying a station upgrade writes: its level and stars, the experience, the player level,
+// the level-up reward and the money text.
+void WritePurchase(KeyValueStore& store, long n) {
+    const int value = static_cast<int>(n % 1000);
+    store.SetInt("1PoliceStationLevel_Classic", value);
+    store.SetInt("1PoliceStationStarsCount_Classic", value % 4);
+    store.SetInt("PlayerExp", value * 10);
+    store.SetInt("Playerlevel", value / 50 + 1);
+    store.SetInt("PlayerLevelUpReward", value % 7);
+    store.SetString("Money", std::to_string(n) + ".25E+12");
+}
+
+// A save the size of an hour's play around the purchase.
+std::unique_ptr<KeyValueStore> OpenPlayedStore(const TempFolder& folder) {
+    auto store = KeyValueStore::Open(folder / "progress.db");
+    for (const std::string& key : Keys())
+        store->SetInt(key, 3);
+    return store;
+}
+
+void BM_Purchase_SixCommits(benchmark::State& state) {
+    TempFolder folder;
+    auto store = OpenPlayedStore(folder);
+    long n = 0;
+    for (auto _ : state)
+        WritePurchase(*store, n++);
+    if (store->PendingWrites() != 0)
+        state.SkipWithError("a write failed");
+}
+BENCHMARK(BM_Purchase_SixCommits)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Purchase_OneTransaction(benchmark::State& state) {
+    TempFolder folder;
+    auto store = OpenPlayedStore(folder);
+    long n = 0;
+    for (auto _ : state) {
+        KeyValueStore::Transaction purchase(*store);
+        WritePurchase(*store, n++);
+    }
+    if (store->PendingWrites() != 0)
+        state.SkipWithError("a write failed");
+}
+BENCHMARK(BM_Purchase_OneTransaction)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Read_Store(benchmark::State& state) {
     TempFolder folder;

@@ -31,6 +31,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/boot/game_instructions.h"
 #include "game/data/level_count.h"
+#include "game/data/save_format.h"
 #include "game/data/static_data_provider.h"
 #include "game/city/city_checks.h"
 #include "game/game_checks.h"
@@ -222,7 +223,8 @@ std::unique_ptr<engine::KeyValueStore> OpenSaves(const app::CommandLine& options
         return engine::KeyValueStore::InMemory();
     const std::filesystem::path file =
         options.save ? std::filesystem::path(*options.save) : engine::DefaultSavePath();
-    auto store = engine::KeyValueStore::Open(file);
+    // Brought to this build's save format (or refused, untouched) before the game reads it.
+    auto store = engine::KeyValueStore::Open(file, game::CurrentSaveFormat());
     if (const auto& moved = store->MovedAsideTo()) {
         std::printf(
             "Siren City: the save file %s could not be read. It was kept as %s and the game "

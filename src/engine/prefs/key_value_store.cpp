@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -106,8 +107,56 @@ bool HasStoreTable(const std::string& name, sqlite3* db) {
     return true;
 }
 
-template <typename Map>
-void LoadValues(const std::string& name, sqlite3* db, Map& values) {
+// "1 attempt", "3 attempts".
+std::string Count(std::size_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+std::string Count(int n, const char* thing) {
+    return Count(static_cast<std::size_t>(n), thing);
+}
+
+// A value for a log line: short texts whole, long ones cut.
+std::string Preview(std::string_view text) {
+    constexpr std::size_t kLongest = 40;
+    if (text.size() <= kLongest)
+        return "\"" + std::string(text) + "\"";
+    return "\"" + std::string(text.substr(0, kLongest)) + "...\" (" + std::to_string(text.size()) +
+           " bytes)";
+}
+
+// Column `column` of the row as text, byte for byte, and what it is, for the log.
+std::pair<std::string, std::string> ColumnText(sqlite3_stmt* row, int column) {
+    const auto bytes = [&] {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(row, column));
+        return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+                    : std::string();
+    };
+    switch (sqlite3_column_type(row, column)) {
+        case SQLITE_INTEGER: {
+            std::string text = std::to_string(sqlite3_column_int64(row, column));
+            return {text, "the integer " + text};
+        }
+        case SQLITE_FLOAT: {
+            std::string text = fmt::format("{}", sqlite3_column_double(row, column));
+            return {text, "the number " + text};
+        }
+        case SQLITE_TEXT: {
+            std::string text = bytes();
+            return {text, "the text " + Preview(text)};
+        }
+        case SQLITE_BLOB: {
+            std::string data = bytes();
+            return {data, std::to_string(data.size()) + " bytes of binary data"};
+        }
+        default:
+            return {"", "no value (NULL)"};
+    }
+}
+
+// Loads every row that reads as a value; the others go to `unreadable`, for the store to keep
+// aside. Only a key that is not text makes the file unreadable.
+template <typename Map, typename Row>
+void LoadValues(const std::string& name, sqlite3* db, Map& values, std::vector<Row>& unreadable) {
     Statement rows = Prepare(name, db, "SELECT key, type, value FROM kv");
     sqlite3_stmt* row = rows.get();
     int rc;
@@ -121,25 +170,108 @@ void LoadValues(const std::string& name, sqlite3* db, Map& values) {
             sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int64(row, 1) : -1;
         if (type == kIntType && valueType == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(row, 2);
-            if (value < INT_MIN || value > INT_MAX)
-                throw Unreadable("the int under '" + key + "' is out of range");
-            values.emplace(std::move(key), static_cast<int>(value));
+            if (value >= INT_MIN && value <= INT_MAX) {
+                values.emplace(std::move(key), static_cast<int>(value));
+                continue;
+            }
         } else if (type == kFloatType && valueType == SQLITE_FLOAT) {
             values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(row, 2)));
+            continue;
         } else if (type == kFloatType && valueType == SQLITE_NULL) {
             // SQLite stores a NaN as NULL.
             values.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
+            continue;
         } else if (type == kStringType && valueType == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
             values.emplace(
                 std::move(key),
                 std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 2))));
-        } else {
-            throw Unreadable("the value under '" + key + "' has an unknown type");
+            continue;
         }
+        auto [text, what] = ColumnText(row, 2);
+        const std::string code = ColumnText(row, 1).first;
+        if (type == kIntType && valueType == SQLITE_INTEGER)
+            what += ", out of the range of an int";
+        else if (type == kIntType || type == kFloatType || type == kStringType)
+            what += " under type code " + code + " (" +
+                    (type == kIntType     ? "int"
+                     : type == kFloatType ? "float"
+                                          : "text") +
+                    ")";
+        else
+            what += " under the unknown type code " + Preview(code);
+        unreadable.push_back({std::move(key), std::move(text), std::move(what)});
     }
     if (rc != SQLITE_DONE)
         Fail(name, db, rc);
+}
+
+// The save's format version, read before anything may write to the file; none when it has no
+// version key (or no table to hold one). Throws StoreError for a version this build cannot
+// read.
+std::optional<int> ReadVersion(const std::string& name, sqlite3* db, const SaveFormat& format) {
+    sqlite3_stmt* raw = nullptr;
+    const int prepared =
+        sqlite3_prepare_v2(db, "SELECT type, value FROM kv WHERE key = ?1", -1, &raw, nullptr);
+    Statement statement(raw);
+    // No kv table with these columns: a new file, or one the checks after this judge.
+    if (prepared == SQLITE_ERROR)
+        return std::nullopt;
+    if (prepared != SQLITE_OK)
+        Fail(name, db, prepared);
+    sqlite3_bind_text64(raw, 1, format.versionKey.data(), format.versionKey.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    if (rc != SQLITE_ROW)
+        Fail(name, db, rc);
+    const bool isInt = sqlite3_column_type(raw, 0) == SQLITE_INTEGER &&
+                       sqlite3_column_int64(raw, 0) == kIntType &&
+                       sqlite3_column_type(raw, 1) == SQLITE_INTEGER;
+    const sqlite3_int64 version = isInt ? sqlite3_column_int64(raw, 1) : 0;
+    if (version < 1 || version > INT_MAX)
+        throw StoreError("cannot open the save file " + name + ": its save format version (\"" +
+                         format.versionKey + "\") is " + ColumnText(raw, 1).second +
+                         ", not a whole number from 1; the file is left untouched");
+    if (version > format.Current())
+        throw StoreError("the save file " + name +
+                         " was written by a newer version of the game (save format " +
+                         std::to_string(version) + "; this build reads up to " +
+                         std::to_string(format.Current()) + "); the file is left untouched");
+    return static_cast<int>(version);
+}
+
+// A save beside a write-ahead log it may not write opens and reads, and then every write
+// fails; so a write is tried before the game starts.
+void CheckWritable(const std::string& name, sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        Exec(name, db, "ROLLBACK");
+        return;
+    }
+    const int rc = sqlite3_extended_errcode(db);
+    if ((rc & 0xff) != SQLITE_READONLY)
+        Fail(name, db, rc);
+    for (const char* companion : {"-wal", "-shm"}) {
+        const std::string path = name + companion;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && ::access(path.c_str(), W_OK) != 0)
+            throw StoreError("cannot open the save file " + name + ": " + path +
+                             " beside it is read-only, so no progress could be saved");
+    }
+    throw StoreError("cannot open the save file " + name +
+                     ": it is read-only, so no progress could be saved (" + sqlite3_errmsg(db) +
+                     ")");
+}
+
+// "<key>.unreadable", then "<key>.unreadable.2", ...: the first that `taken` does not claim.
+template <typename Taken>
+std::string FreeAsideKey(std::string_view key, Taken taken) {
+    const std::string base = std::string(key) + ".unreadable";
+    std::string candidate = base;
+    for (int n = 2; taken(candidate); ++n)
+        candidate = base + "." + std::to_string(n);
+    return candidate;
 }
 
 std::string LocalTimestamp() {
@@ -213,9 +345,9 @@ public:
             const int error = errno;
             ::close(_fd);
             throw StoreError("cannot open the save file " + file.string() +
-                             (error == EWOULDBLOCK ? ": it is in use by another process"
-                                                   : ": cannot lock " + lock + ": " +
-                                                         std::strerror(error)));
+                             (error == EWOULDBLOCK
+                                  ? ": it is in use by another process"
+                                  : ": cannot lock " + lock + ": " + std::strerror(error)));
         }
     }
     ~FileClaim() {
@@ -263,12 +395,21 @@ std::optional<fs::path> UsableFolder(const char* variable) {
 KeyValueStore::KeyValueStore(sqlite3* db, std::string name) : _db(db), _name(std::move(name)) {}
 
 // Opens, checks and loads `name`; throws Unreadable with the connection already closed.
-std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, bool inMemory) {
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, bool inMemory,
+                                                       const SaveFormat* format) {
+    if (format)
+        for (std::size_t i = 0; i < format->steps.size(); ++i)
+            if (format->steps[i].version != static_cast<int>(i) + 2 || !format->steps[i].upgrade)
+                throw std::logic_error("save format step " + std::to_string(i + 1) +
+                                       " must make version " + std::to_string(i + 2));
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(name.c_str(), &raw,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Db db(raw);
+    std::unique_ptr<KeyValueStore> store;
+    std::vector<UnreadableRow> unreadableRows;
+    std::optional<int> version;
     try {
         if (rc != SQLITE_OK)
             Fail(name, db.get(), rc);
@@ -285,10 +426,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, 
         const std::string check = SingleText(name, db.get(), "PRAGMA quick_check");
         if (check != "ok")
             throw Unreadable("damaged: " + check.substr(0, check.find('\n')));
+        // Before the table is judged: a newer game may have changed it.
+        if (format)
+            version = ReadVersion(name, db.get(), *format);
 
-        std::unique_ptr<KeyValueStore> store(new KeyValueStore(nullptr, name));
+        store.reset(new KeyValueStore(nullptr, name));
         if (HasStoreTable(name, db.get()))
-            LoadValues(name, db.get(), store->_values);
+            LoadValues(name, db.get(), store->_values, unreadableRows);
 
         if (!inMemory) {
             if (SingleText(name, db.get(), "PRAGMA journal_mode=WAL") != "wal")
@@ -297,6 +441,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, 
             // A crash of the game loses nothing that was written; a power loss may roll the
             // last writes back. FULL would keep those too, for about 8 times the cost.
             Exec(name, db.get(), "PRAGMA synchronous=NORMAL");
+            CheckWritable(name, db.get());
         }
         Exec(name, db.get(),
              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
@@ -316,20 +461,34 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& name, 
             Prepare(name, db.get(), "BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT).release();
         store->_commit = Prepare(name, db.get(), "COMMIT", SQLITE_PREPARE_PERSISTENT).release();
         store->_db = db.release();
-        return store;
-    } catch (const Unreadable&) {
-        // Leave the bad file exactly as it was found.
+    } catch (...) {
+        // Leave the file exactly as it was found: an unreadable one is moved aside whole, a
+        // refused one stays for the game that can read it.
         if (db)
             sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         throw;
     }
+    store->KeepUnreadableRows(unreadableRows);
+    if (format)
+        store->Upgrade(*format, version);
+    return store;
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
+    return OpenSave(file, nullptr);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file,
+                                                   const SaveFormat& format) {
+    return OpenSave(file, &format);
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenSave(const std::filesystem::path& file,
+                                                       const SaveFormat* format) {
     PrepareFolder(file);
     FileClaim claim(file);
     try {
-        std::unique_ptr<KeyValueStore> store = OpenFile(file.string(), false);
+        std::unique_ptr<KeyValueStore> store = OpenFile(file.string(), false, format);
         store->_claim = claim.Release();
         return store;
     } catch (const Unreadable& unreadable) {
@@ -340,7 +499,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
             file.string(), unreadable.what(), aside.string());
         std::unique_ptr<KeyValueStore> store;
         try {
-            store = OpenFile(file.string(), false);
+            store = OpenFile(file.string(), false, format);
         } catch (const Unreadable& again) {
             throw StoreError("cannot open the save file " + file.string() + ": " + again.what());
         }
@@ -351,7 +510,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
-    return OpenFile(":memory:", true);
+    return OpenFile(":memory:", true, nullptr);
 }
 
 KeyValueStore& KeyValueStore::Current() {
@@ -369,10 +528,11 @@ KeyValueStore::~KeyValueStore() {
         g_current = nullptr;
     if (_db && PendingWrites() > 0) {
         _depth = 0;
-        Commit();
+        Commit(true);
         if (PendingWrites() > 0)
-            Log::Error("{} changes could not be saved to {} and are lost on close: {}",
-                       PendingWrites(), _name, sqlite3_errmsg(_db));
+            Log::Error("{} could not be saved to {} and {} lost as it closes: {} ({}; {} failed)",
+                       Count(PendingWrites(), "change"), _name, PendingWrites() == 1 ? "is" : "are",
+                       DescribePending(), _lastFailure, Count(_failedCommits, "attempt"));
     }
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
@@ -384,28 +544,114 @@ KeyValueStore::~KeyValueStore() {
         ::close(_claim);
 }
 
-int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+namespace {
+
+// A value for a log line: what type it is, and a preview.
+std::string Describe(const std::variant<int, float, std::string>& value) {
+    if (const int* i = std::get_if<int>(&value))
+        return "the int " + std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value))
+        return fmt::format("the float {}", *f);
+    return "the text " + Preview(std::get<std::string>(value));
+}
+
+}  // namespace
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) {
     const auto it = _values.find(key);
     if (it == _values.end())
         return defaultValue;
-    const int* value = std::get_if<int>(&it->second);
-    return value ? *value : defaultValue;
+    if (const int* value = std::get_if<int>(&it->second))
+        return *value;
+    MoveValueAside(key, "an int");
+    return defaultValue;
 }
 
-float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) {
     const auto it = _values.find(key);
     if (it == _values.end())
         return defaultValue;
-    const float* value = std::get_if<float>(&it->second);
-    return value ? *value : defaultValue;
+    if (const float* value = std::get_if<float>(&it->second))
+        return *value;
+    MoveValueAside(key, "a float");
+    return defaultValue;
 }
 
-std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
     const auto it = _values.find(key);
-    if (it != _values.end())
-        if (const std::string* value = std::get_if<std::string>(&it->second))
-            return *value;
+    if (it == _values.end())
+        return std::string(defaultValue);
+    if (const std::string* value = std::get_if<std::string>(&it->second))
+        return *value;
+    MoveValueAside(key, "a text");
     return std::string(defaultValue);
+}
+
+void KeyValueStore::MoveValueAside(std::string_view key, const char* wanted) {
+    // Copies: the writes below may move the map's entries.
+    const std::string name(key);
+    Value value = _values.find(key)->second;
+    const std::string aside = UnreadableKeyFor(name);
+    Log::Error(
+        "The saved value under \"{}\" is {}, not {}. It is kept under the key \"{}\", and the "
+        "default is used.",
+        name, Describe(value), wanted, aside);
+    Transaction move(*this);
+    Set(aside, std::move(value));
+    DeleteKey(name);
+}
+
+void KeyValueStore::KeepUnreadableRows(const std::vector<UnreadableRow>& rows) {
+    if (rows.empty())
+        return;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> unreadable;
+    for (const UnreadableRow& row : rows)
+        unreadable.insert(row.key);
+    Transaction keep(*this);
+    for (const UnreadableRow& row : rows) {
+        // Not onto a key whose own row is about to go.
+        const std::string aside = FreeAsideKey(row.key, [&](const std::string& candidate) {
+            return HasKey(candidate) || unreadable.contains(candidate);
+        });
+        Log::Error(
+            "The saved value under \"{}\" in {} cannot be read ({}). It is kept as text under "
+            "the key \"{}\", and the default is used.",
+            row.key, _name, row.what, aside);
+        Set(aside, row.text);
+        Save(row.key);  // not in memory: its row goes
+    }
+}
+
+void KeyValueStore::Upgrade(const SaveFormat& format, std::optional<int> version) {
+    const int current = format.Current();
+    _versionKey = format.versionKey;
+    _version = current;
+    if (version == current)
+        return;
+    // Without the key: a save from before versions if it holds anything, else a new one.
+    const int from = version.value_or(_values.empty() ? current : 1);
+    const auto values = _values;
+    const auto pending = _pending;
+    const bool pendingDeleteAll = _pendingDeleteAll;
+    ++_depth;
+    int step = from;
+    try {
+        for (; step < current; ++step)
+            format.steps[static_cast<std::size_t>(step - 1)].upgrade(*this);
+        SetInt(_versionKey, current);
+    } catch (const std::exception& e) {
+        _values = values;
+        _pending = pending;
+        _pendingDeleteAll = pendingDeleteAll;
+        --_depth;
+        throw StoreError("cannot upgrade the save file " + _name + " from save format " +
+                         std::to_string(step) + " to " + std::to_string(step + 1) + ": " +
+                         e.what() + "; the file is left as it was");
+    }
+    --_depth;
+    Commit();
+    if (from < current)
+        Log::Info("The save file {} was upgraded from save format {} to {}.", _name, from, current);
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
@@ -424,6 +670,19 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     return _values.contains(key);
 }
 
+std::optional<KeyValueStore::Type> KeyValueStore::TypeOf(std::string_view key) const {
+    const auto it = _values.find(key);
+    if (it == _values.end())
+        return std::nullopt;
+    return std::holds_alternative<int>(it->second)     ? Type::Int
+           : std::holds_alternative<float>(it->second) ? Type::Float
+                                                       : Type::String;
+}
+
+std::string KeyValueStore::UnreadableKeyFor(std::string_view key) const {
+    return FreeAsideKey(key, [this](const std::string& candidate) { return HasKey(candidate); });
+}
+
 void KeyValueStore::DeleteKey(std::string_view key) {
     const auto it = _values.find(key);
     if (it != _values.end())
@@ -437,6 +696,11 @@ void KeyValueStore::DeleteAll() {
     _values.clear();
     _pending.clear();
     _pendingDeleteAll = true;
+    // What is written after this is of the current format.
+    if (!_versionKey.empty()) {
+        _values.emplace(_versionKey, _version);
+        _pending.insert(_versionKey);
+    }
     if (_depth == 0)
         Commit();
 }
@@ -446,6 +710,10 @@ void KeyValueStore::LimitPagesForTesting(int pages) {
     const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages);
     if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         Log::Error("Could not limit the size of {}: {}", _name, sqlite3_errmsg(_db));
+}
+
+void KeyValueStore::SetClockForTesting(Clock now) {
+    _now = std::move(now);
 }
 
 void KeyValueStore::Set(std::string_view key, Value value) {
@@ -464,34 +732,102 @@ void KeyValueStore::Save(std::string_view key) {
         Commit();
 }
 
-void KeyValueStore::Commit() {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+constexpr std::chrono::seconds kFirstRetryDelay{1};
+constexpr std::chrono::seconds kLongestRetryDelay{16};
+// Failed retries are summed up in one line at most this often.
+constexpr std::chrono::seconds kReportEvery{5};
+
+}  // namespace
+
+void KeyValueStore::Commit(bool lastChance) {
     if (PendingWrites() == 0)
         return;
-    const std::size_t waiting = PendingWrites();
     const bool retrying = _failedCommits > 0;
-    std::optional<std::string> error;
-    // One statement is atomic on its own; more need a transaction around them.
-    if (waiting == 1) {
-        error = WritePending();
-    } else if (!(error = Run(_begin))) {
-        error = WritePending();
-        if (!error)
-            error = Run(_commit);
-        // A failed statement may have ended the transaction already.
-        if (error && !sqlite3_get_autocommit(_db))
-            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Backing off: the write waits with the others, in memory.
+    if (retrying && !lastChance && _now() < _nextRetry)
+        return;
+    if (retrying)
+        Checkpoint();
+    const std::size_t waiting = PendingWrites();
+    std::optional<Failure> failure = CommitPending();
+    // The log may be what fills the disk: it only shrinks at a checkpoint, and SQLite only
+    // checkpoints after a commit that went through.
+    if (failure && !retrying && (failure->code & 0xff) == SQLITE_FULL) {
+        Checkpoint();
+        failure = CommitPending();
     }
-    if (error) {
+    if (failure && lastChance) {
+        // No retry comes: the line about what is lost says it all.
         ++_failedCommits;
-        Log::Error("Could not write {} to {}: {} (kept in memory; retried with the next write)",
-                   DescribePending(), _name, *error);
+        _lastFailure = failure->message;
+        return;
+    }
+    if (failure) {
+        ReportFailure(*failure, _now());
         return;
     }
     _pending.clear();
     _pendingDeleteAll = false;
-    _failedCommits = 0;
     if (retrying)
-        Log::Info("Every write to {} that had failed is saved now.", _name);
+        Log::Info("The {} waiting for {} {} saved now; {} had failed over {:.0f} s.",
+                  Count(waiting, "change"), _name, waiting == 1 ? "is" : "are",
+                  Count(_failedCommits, "attempt"), Seconds(_now() - _firstFailure).count());
+    _failedCommits = 0;
+}
+
+std::optional<KeyValueStore::Failure> KeyValueStore::CommitPending() {
+    // One statement is atomic on its own; more need a transaction around them.
+    if (PendingWrites() == 1)
+        return WritePending();
+    std::optional<Failure> failure = Run(_begin);
+    if (!failure) {
+        failure = WritePending();
+        if (!failure)
+            failure = Run(_commit);
+        // A failed statement may have ended the transaction already.
+        if (failure && !sqlite3_get_autocommit(_db))
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return failure;
+}
+
+void KeyValueStore::Checkpoint() {
+    // Frees what the log holds once its pages are in the file. Should it fail too, the commit
+    // after it reports why.
+    sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void KeyValueStore::ReportFailure(const Failure& failure,
+                                  std::chrono::steady_clock::time_point now) {
+    ++_failedCommits;
+    _lastFailure = failure.message;
+    const auto delay = std::min<std::chrono::seconds>(
+        kLongestRetryDelay, kFirstRetryDelay * (1 << std::min(_failedCommits - 1, 8)));
+    _nextRetry = now + delay;
+    if (_failedCommits == 1) {
+        _firstFailure = _lastReport = now;
+        _failedSinceReport = 0;
+        Log::Error(
+            "Could not write {} to {}: {}. Kept in memory: retried in {} s, and until then later "
+            "writes wait with it.",
+            DescribePending(), _name, failure.message, delay.count());
+        return;
+    }
+    ++_failedSinceReport;
+    if (now - _lastReport < kReportEvery)
+        return;
+    Log::Error(
+        "Still cannot write to {}: {} failed over {:.0f} s ({}). {} in memory ({}); next "
+        "attempt in {} s.",
+        _name, Count(_failedSinceReport, "more attempt"), Seconds(now - _lastReport).count(),
+        failure.message,
+        Count(PendingWrites(), "change") + (PendingWrites() == 1 ? " waits" : " wait"),
+        DescribePending(), delay.count());
+    _lastReport = now;
+    _failedSinceReport = 0;
 }
 
 std::string KeyValueStore::DescribePending() const {
@@ -511,19 +847,19 @@ std::string KeyValueStore::DescribePending() const {
     return text;
 }
 
-std::optional<std::string> KeyValueStore::WritePending() {
+std::optional<KeyValueStore::Failure> KeyValueStore::WritePending() {
     // A waiting clear goes first, or it would wipe keys written after it.
     if (_pendingDeleteAll)
-        if (auto error = Run(_deleteAll))
-            return error;
+        if (auto failure = Run(_deleteAll))
+            return failure;
     // Each key holds its latest state, so keys go in any order.
     for (const std::string& key : _pending)
-        if (auto error = WriteKey(key))
-            return error;
+        if (auto failure = WriteKey(key))
+            return failure;
     return std::nullopt;
 }
 
-std::optional<std::string> KeyValueStore::WriteKey(std::string_view key) {
+std::optional<KeyValueStore::Failure> KeyValueStore::WriteKey(std::string_view key) {
     // A null pointer would bind SQL NULL instead of the empty key.
     const char* keyText = key.data() ? key.data() : "";
     const auto it = _values.find(key);
@@ -531,7 +867,7 @@ std::optional<std::string> KeyValueStore::WriteKey(std::string_view key) {
         if (const int rc =
                 sqlite3_bind_text64(_delete, 1, keyText, key.size(), SQLITE_STATIC, SQLITE_UTF8);
             rc != SQLITE_OK)
-            return sqlite3_errstr(rc);
+            return Failure{rc, sqlite3_errstr(rc)};
         return Run(_delete);
     }
     int rc = sqlite3_bind_text64(_upsert, 1, keyText, key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -553,16 +889,16 @@ std::optional<std::string> KeyValueStore::WriteKey(std::string_view key) {
         }
     }
     if (rc != SQLITE_OK)
-        return sqlite3_errstr(rc);
+        return Failure{rc, sqlite3_errstr(rc)};
     return Run(_upsert);
 }
 
-std::optional<std::string> KeyValueStore::Run(sqlite3_stmt* statement) {
-    std::optional<std::string> error;
+std::optional<KeyValueStore::Failure> KeyValueStore::Run(sqlite3_stmt* statement) {
+    std::optional<Failure> failure;
     if (sqlite3_step(statement) != SQLITE_DONE)
-        error = sqlite3_errmsg(_db);
+        failure = Failure{sqlite3_extended_errcode(_db), sqlite3_errmsg(_db)};
     sqlite3_reset(statement);
-    return error;
+    return failure;
 }
 
 std::filesystem::path DefaultSavePath() {

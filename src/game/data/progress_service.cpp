@@ -32,7 +32,7 @@ int SaturatingSum(int a, int b) {
 // The count under `key` (or `fallback`), read into min..max. No play stores a value outside,
 // so one is damage: it is reported and read as the nearest end, and stays in the store until
 // the game next writes that key.
-int ReadCount(const engine::KeyValueStore& store, std::string_view key, int fallback, int min,
+int ReadCount(engine::KeyValueStore& store, std::string_view key, int fallback, int min,
               int max) {
     const int stored = store.GetInt(key, fallback);
     if (stored < min) {
@@ -95,9 +95,8 @@ BigAmount ProgressService::ReadMoney() {
         fault = e.what();
     }
     // Not a text this game writes. Keep it where nothing overwrites it, and start afresh.
-    std::string aside(MoneyUnreadableKey);
-    for (int n = 2; _store.HasKey(aside); ++n)
-        aside = std::string(MoneyUnreadableKey) + "." + std::to_string(n);
+    const std::string aside = _store.UnreadableKeyFor(MoneyKey);
+    engine::KeyValueStore::Transaction moveAside(_store);
     _store.SetString(aside, text);
     _store.DeleteKey(MoneyKey);
     engine::Log::Error(

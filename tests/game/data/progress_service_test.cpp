@@ -622,5 +622,23 @@ TEST_F(Progress, ProgressOutlivesTheStoreOnDisk) {
     }
 }
 
+// A value of another type under a key the service reads (a text where a level belongs) read as
+// 0 and was overwritten by the next write; now it is kept aside, as an unreadable money text is.
+TEST_F(Progress, AValueOfAnotherTypeUnderAKnownKeyIsKeptAside) {
+    store->SetString("1PoliceStationLevel_Classic", "five");
+    store->SetInt("Money", 12);
+    engine::LogCapture log;
+    ProgressService& p = Start();
+    EXPECT_EQ(p.Money(), BigAmount(30.0));
+    EXPECT_EQ(p.GetPoliceStationLevel(PoliceStationType::Classic, 10), 0);
+    p.SetPoliceStationLevel(PoliceStationType::Classic, 1);
+    EXPECT_EQ(store->GetInt("1PoliceStationLevel_Classic"), 1);
+    EXPECT_EQ(store->GetString("1PoliceStationLevel_Classic.unreadable"), "five");
+    EXPECT_EQ(store->GetInt("Money.unreadable"), 12);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_THAT(log.Lines()[0].text, HasSubstr("\"Money.unreadable\""));
+    EXPECT_THAT(log.Lines()[1].text, HasSubstr("\"1PoliceStationLevel_Classic.unreadable\""));
+}
+
 }  // namespace
 }  // namespace game

@@ -19,6 +19,20 @@ const std::string& NameOf(const engine::Asset* asset, const char* what) {
     return asset->Name();
 }
 
+// Past the int range a count stays at the end it ran into instead of wrapping.
+int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    return sum;
+}
+
+std::string AmountText(BigAmount amount) {
+    std::array<char, BigAmount::kMaxTextLength> text;
+    const std::size_t length = amount.WriteText(text);
+    return std::string(text.data(), length);
+}
+
 }  // namespace
 
 ProgressService::ProgressService(StaticDataProvider* staticDataProvider,
@@ -89,9 +103,7 @@ void ProgressService::SetMoney(BigAmount count) {
     if (!ChangeMoneyAllowed)
         return;
     _money = count;
-    std::array<char, BigAmount::kMaxTextLength> text;
-    const std::size_t length = count.WriteText(text);
-    _store.SetString(MoneyKey, std::string_view(text.data(), length));
+    _store.SetString(MoneyKey, AmountText(count));
     OnMoneyChanged.Raise();
 }
 
@@ -102,7 +114,21 @@ bool ProgressService::CanSpendMoney(BigAmount cost) const {
 bool ProgressService::TrySpendMoney(BigAmount cost) {
     if (!CanSpendMoney(cost))
         return false;
+    auto transaction = BeginTransaction();
+    // Counted before the money's listeners run, so they see the purchase counted.
+    _store.SetInt(LevelKey(PurchaseCountKey), SaturatingAdd(PurchaseCount(), 1));
     SetMoney(_money - cost);
+    return true;
+}
+
+int ProgressService::PurchaseCount() const {
+    return _store.GetInt(LevelKey(PurchaseCountKey), 0);
+}
+
+bool ProgressService::TrySpendGems(int cost) {
+    if (cost < 0 || _gems < cost)
+        return false;
+    SetGems(_gems - cost);
     return true;
 }
 
@@ -119,6 +145,8 @@ void ProgressService::SetGems(int count) {
 }
 
 void ProgressService::IncreasePlayerExp(int count) {
+    // The experience, a level gained and its reward reach the save together.
+    auto transaction = BeginTransaction();
     // Experience only grows; past the int range it stays at the top instead of wrapping.
     if (__builtin_add_overflow(_playerExp, count, &_playerExp))
         _playerExp = count > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();

@@ -44,6 +44,9 @@ public:
     static constexpr std::string_view GlobalUpgradePurchaseSuffix = "GlobalUpgradePurchase_";
     static constexpr std::string_view CriminalArrestedSuffix = "CriminalArrested_";
     static constexpr std::string_view CriminalUnlockedSuffix = "CriminalUnlocked_";
+    // A city's count of purchases paid with money, saved with each payment: what the save
+    // holds as bought always matches it.
+    static constexpr std::string_view PurchaseCountKey = "PurchaseCount";
     // A saved money text that cannot be read is moved here (then "Money.unreadable.2"...) so
     // it can be recovered by hand; the game goes on with the starting money.
     static constexpr std::string_view MoneyUnreadableKey = "Money.unreadable";
@@ -96,8 +99,14 @@ public:
     // covers it. Every spending path asks before it delivers, since SetMoney would silently
     // drop the payment while changes are refused.
     bool CanSpendMoney(BigAmount cost) const;
-    // Takes `cost` from the money when CanSpendMoney; false, changing nothing, otherwise.
+    // Takes `cost` from the money and counts the purchase, in one commit, when CanSpendMoney;
+    // false, changing nothing, otherwise. A purchase holds a transaction around this and what
+    // it buys, and pays first: nothing can refuse the payment after its check.
     bool TrySpendMoney(BigAmount cost);
+    // Money purchases made in the current city.
+    int PurchaseCount() const;
+    // Takes `cost` gems when there are that many; false, changing nothing, otherwise.
+    bool TrySpendGems(int cost);
     void SetEvidence(int count);
     void SetGems(int count);
     // Adds experience, gains at most one player level, then raises OnPlayerExpChanged.

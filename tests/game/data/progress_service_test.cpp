@@ -210,11 +210,17 @@ TEST_F(Progress, SpendingIsRefusedWhileMoneyIsFrozenOrShort) {
         p.SetMoney(BigAmount(c.money));
         p.ChangeMoneyAllowed = c.allowed;
         int announced = 0;
-        p.OnMoneyChanged.Add([&] { ++announced; });
+        const int purchases = p.PurchaseCount();
+        p.OnMoneyChanged.Add([&] {
+            ++announced;
+            EXPECT_EQ(p.PurchaseCount(), purchases + 1) << "counted by the time it is announced";
+        });
         EXPECT_EQ(p.CanSpendMoney(BigAmount(c.cost)), c.spent);
         EXPECT_EQ(p.TrySpendMoney(BigAmount(c.cost)), c.spent);
         EXPECT_EQ(p.Money(), BigAmount(c.after));
         EXPECT_EQ(announced, c.spent ? 1 : 0);
+        EXPECT_EQ(p.PurchaseCount(), purchases + (c.spent ? 1 : 0));
+        EXPECT_EQ(store->GetInt("1PurchaseCount"), p.PurchaseCount());
     }
 }
 

@@ -101,6 +101,9 @@ LevelInitializationData Level::Initialize() {
     if (_initialized)
         return _initializationData;
     _initialized = true;
+    // No burst of this scene flies yet: what an earlier one left pending is paid now.
+    if (_progressService)
+        _progressService->PayPending();
 
     if (_globalUpgradeService)
         _globalUpgradeService->RestorePurchasedUpgrades();

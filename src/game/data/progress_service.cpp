@@ -94,6 +94,8 @@ BigAmount ProgressService::ReadMoney() {
 void ProgressService::ResetLevelProgress() {
     _store.DeleteKey(MoneyKey);
     _store.DeleteKey(EvidenceKey);
+    _store.DeleteKey(PendingMoneyKey);
+    _store.DeleteKey(PendingEvidenceKey);
     InitializeData();
 }
 
@@ -102,6 +104,10 @@ void ProgressService::ResetLevelProgress() {
 void ProgressService::SetMoney(BigAmount count) {
     if (!ChangeMoneyAllowed)
         return;
+    WriteMoney(count);
+}
+
+void ProgressService::WriteMoney(BigAmount count) {
     _money = count;
     _store.SetString(MoneyKey, AmountText(count));
     OnMoneyChanged.Raise();
@@ -215,6 +221,90 @@ void ProgressService::SetLevelGoalCurrentValue(float currentValue) {
 
 void ProgressService::SetCurrentLevelGoalCompleted(bool value) {
     _store.SetInt(CurrentLevelGoalCompletedKey, value ? 1 : 0);
+}
+
+// ---- prizes paid through a burst ------------------------------------------------------------
+
+BigAmount ProgressService::PendingMoney() const {
+    try {
+        return BigAmount::FromText(_store.GetString(PendingMoneyKey, "0"));
+    } catch (const std::exception&) {
+        return BigAmount::Zero();  // kept aside by the next change, see ReadPendingMoney
+    }
+}
+
+BigAmount ProgressService::ReadPendingMoney() {
+    const std::string text = _store.GetString(PendingMoneyKey, "0");
+    try {
+        return BigAmount::FromText(text);
+    } catch (const std::exception& e) {
+        std::string aside = std::string(PendingMoneyKey) + ".unreadable";
+        for (int n = 2; _store.HasKey(aside); ++n)
+            aside = std::string(PendingMoneyKey) + ".unreadable." + std::to_string(n);
+        _store.SetString(aside, text);
+        _store.DeleteKey(PendingMoneyKey);
+        engine::Log::Error(
+            "The saved pending money \"{}\" cannot be read ({}). It is kept under the key "
+            "\"{}\", and nothing is paid for it.",
+            text, e.what(), aside);
+        return BigAmount::Zero();
+    }
+}
+
+int ProgressService::PendingEvidence() const {
+    return _store.GetInt(PendingEvidenceKey, 0);
+}
+
+int ProgressService::PendingGems() const {
+    return _store.GetInt(PendingGemsKey, 0);
+}
+
+void ProgressService::AddPendingMoney(BigAmount prize) {
+    _store.SetString(PendingMoneyKey, AmountText(ReadPendingMoney() + prize));
+}
+
+void ProgressService::AddPendingEvidence(int prize) {
+    _store.SetInt(PendingEvidenceKey, SaturatingAdd(PendingEvidence(), prize));
+}
+
+void ProgressService::AddPendingGems(int prize) {
+    _store.SetInt(PendingGemsKey, SaturatingAdd(PendingGems(), prize));
+}
+
+// A prize is paid whatever the state: it was won, and its claim is already in the save.
+void ProgressService::ReceivePendingMoney(BigAmount share) {
+    const BigAmount pending = ReadPendingMoney();
+    const BigAmount amount = std::min(share, pending);
+    if (!(amount > BigAmount::Zero()))
+        return;
+    auto transaction = BeginTransaction();
+    _store.SetString(PendingMoneyKey, AmountText(pending - amount));
+    WriteMoney(_money + amount);
+}
+
+void ProgressService::ReceivePendingEvidence(int share) {
+    const int amount = std::min(share, PendingEvidence());
+    if (amount <= 0)
+        return;
+    auto transaction = BeginTransaction();
+    _store.SetInt(PendingEvidenceKey, PendingEvidence() - amount);
+    SetEvidence(SaturatingAdd(_evidence, amount));
+}
+
+void ProgressService::ReceivePendingGems(int share) {
+    const int amount = std::min(share, PendingGems());
+    if (amount <= 0)
+        return;
+    auto transaction = BeginTransaction();
+    _store.SetInt(PendingGemsKey, PendingGems() - amount);
+    SetGems(SaturatingAdd(_gems, amount));
+}
+
+void ProgressService::PayPending() {
+    auto transaction = BeginTransaction();
+    ReceivePendingMoney(ReadPendingMoney());
+    ReceivePendingEvidence(PendingEvidence());
+    ReceivePendingGems(PendingGems());
 }
 
 // ---- readers -------------------------------------------------------------------------------

@@ -47,6 +47,10 @@ public:
     // A city's count of purchases paid with money, saved with each payment: what the save
     // holds as bought always matches it.
     static constexpr std::string_view PurchaseCountKey = "PurchaseCount";
+    // Prizes won and not yet on their counters (see AddPendingGems).
+    static constexpr std::string_view PendingMoneyKey = "PendingMoney";
+    static constexpr std::string_view PendingEvidenceKey = "PendingEvidence";
+    static constexpr std::string_view PendingGemsKey = "PendingGems";
     // A saved money text that cannot be read is moved here (then "Money.unreadable.2"...) so
     // it can be recovered by hand; the game goes on with the starting money.
     static constexpr std::string_view MoneyUnreadableKey = "Money.unreadable";
@@ -128,6 +132,24 @@ public:
     void SetLevelGoalCurrentValue(float currentValue);
     void SetCurrentLevelGoalCompleted(bool value);
 
+    // ---- prizes paid through a burst -----------------------------------------------------------
+    // A claim commits its advance (an index, a flag, a reward set to 0) together with the whole
+    // prize added here. Each icon of the burst then moves its share from pending to the
+    // counter in one commit, never more than is pending, and a level's start pays whatever is
+    // left: a prize is paid once, even when the game stops mid-burst. Pending money and
+    // evidence belong to the city and go with it on travel; pending gems stay.
+    void AddPendingMoney(BigAmount prize);
+    void AddPendingEvidence(int prize);
+    void AddPendingGems(int prize);
+    void ReceivePendingMoney(BigAmount share);
+    void ReceivePendingEvidence(int share);
+    void ReceivePendingGems(int share);
+    // Pays every pending prize in full, in one commit; raises the counters' events.
+    void PayPending();
+    BigAmount PendingMoney() const;
+    int PendingEvidence() const;
+    int PendingGems() const;
+
     // ---- readers ------------------------------------------------------------------------------
     int GetPoliceStationLevel(PoliceStationType name) const;
     int GetPoliceStationStarsCount(PoliceStationType name) const;
@@ -160,6 +182,10 @@ private:
     std::string LevelKey(std::string_view key, std::string_view name = {}) const;
     std::size_t LevelTableSize() const;
     BigAmount ReadMoney();
+    // The pending money; an unreadable text is moved aside first, so no change overwrites it.
+    BigAmount ReadPendingMoney();
+    // The money, written and announced whether or not money changes are allowed.
+    void WriteMoney(BigAmount count);
 
     engine::KeyValueStore& _store;
     BigAmount _money;

@@ -541,5 +541,36 @@ TEST_F(SaveFile, EachPurchaseReachesTheFileAsOneCommit) {
     }
 }
 
+// The claim puts the whole prize in the save as pending; the icons move it to the gems as they
+// land, and a start pays what a stop left in flight: the whole prize, once.
+TEST_F(SaveFile, ALevelUpPrizeStoppedInFlightIsPaidWholeAtTheNextStartAndOnlyOnce) {
+    struct Case {
+        double flown;  // seconds from the claim to the stop; the five icons land from 1.25 s
+        int landedAtLeast, landedAtMost;
+    };
+    const Case cases[] = {{0.5, 0, 0}, {1.265, 1, 4}, {2.0, 5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flown);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(saveFile.string() + suffix);
+        Start([](ProgressService& p) { p.IncreasePlayerExp(120); });  // a reward of 5 waits
+        ProfilePopup& profile = OpenWith<ProfilePopup>("Profile/OpenProfilePopupButton");
+        Press(profile.ClaimButton());
+        city->Advance(c.flown);
+        EXPECT_GE(Progress().Gems(), c.landedAtLeast);
+        EXPECT_LE(Progress().Gems(), c.landedAtMost);
+        Stop();
+
+        Start();
+        EXPECT_EQ(Progress().Gems(), 5);
+        EXPECT_EQ(Progress().PlayerLevelUpReward(), 0);
+        city->Advance(2);
+        Stop();
+        Start();
+        EXPECT_EQ(Progress().Gems(), 5);
+        Stop();
+    }
+}
+
 }  // namespace
 }  // namespace game

@@ -340,9 +340,15 @@ void ProfilePopup::Claim() {
     const int reward = _progressService->PlayerLevelUpReward();
     if (!burst || burst->IsPlaying() || reward <= 0 || !IsOpen())
         return;
+    // The claim and its whole prize, pending, in one commit; the icons then move it to the
+    // gems share by share, and a start pays what a stop in between left pending.
+    {
+        auto transaction = _progressService->BeginTransaction();
+        _progressService->SetPlayerLevelUpReward(0);
+        _progressService->AddPendingGems(reward);
+    }
     ProgressService* progress = _progressService;
-    burst->Play(reward, [progress](int share) { progress->SetGems(progress->Gems() + share); });
-    _progressService->SetPlayerLevelUpReward(0);
+    burst->Play(reward, [progress](int share) { progress->ReceivePendingGems(share); });
     if (AudioPlayer)
         AudioPlayer->Play(kelvo::AudioDataType::Gems);
     UpdatePopup();

@@ -525,6 +525,9 @@ TEST_F(SaveFile, EachPurchaseReachesTheFileAsOneCommit) {
          [&] { profile = &OpenWith<ProfilePopup>("Profile/OpenProfilePopupButton"); },
          [&] { Press(profile->ClaimButton()); },
          [&] { return Progress().PlayerLevelUpReward() == 0; }},
+        // Not a purchase, but the city's money and evidence go as the count steps on.
+        {"travel", [&] { FinishStations(); }, [&] { city->Level().GoToNextLevel(); },
+         [&] { return Progress().LevelCount() == 2 && Progress().Money() == BigAmount(30); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,10 +65,12 @@ const std::filesystem::path& MergedContent(const std::vector<std::filesystem::pa
 
 CityHarness::CityHarness(const std::vector<std::filesystem::path>& overlays,
                          const std::string& scene, std::uint64_t seed,
-                         const std::function<void(game::ProgressService&)>& save) {
+                         const std::function<void(game::ProgressService&)>& save,
+                         const std::filesystem::path& saveFile) {
     _library = std::make_unique<engine::ContentLibrary>(MergedContent(overlays), AppClasses());
     engine::ContentLibrary::SetCurrent(_library.get());
-    _store = engine::KeyValueStore::InMemory();
+    _store = saveFile.empty() ? engine::KeyValueStore::InMemory()
+                              : engine::KeyValueStore::Open(saveFile);
     // Scene components that keep settings (the sound switch) read the current store.
     engine::KeyValueStore::SetCurrent(_store.get());
     engine::EngineOptions options;

@@ -38,13 +38,16 @@ namespace siren::testing {
 // services, the scene loaded, the scene's services registered in their fixed order, the
 // districts and the camera injected. Content is the shipped assets with each given folder laid
 // over them (a copy in a temp folder made once per process, later folders winning), so a test
-// city brings only its scene and templates. A fresh in-memory save per harness; frames at 1/91 s.
+// city brings only its scene and templates. A fresh in-memory save per harness, or the save
+// file given; frames at 1/91 s.
 class CityHarness : public kelvo::IGame {
 public:
-    // `save`, when given, writes the saved progress the scene then starts from.
+    // `save`, when given, writes the saved progress the scene then starts from. `saveFile`,
+    // when given, is the store's file (a later harness on it starts where this one stopped).
     CityHarness(const std::vector<std::filesystem::path>& overlays, const std::string& scene,
                 std::uint64_t seed = 1,
-                const std::function<void(game::ProgressService&)>& save = {});
+                const std::function<void(game::ProgressService&)>& save = {},
+                const std::filesystem::path& saveFile = {});
     ~CityHarness() override;
     CityHarness(const CityHarness&) = delete;
     CityHarness& operator=(const CityHarness&) = delete;
@@ -70,6 +73,7 @@ public:
     game::ProgressService& Progress() const { return *_progress; }
     game::GameFactory& Factory() const { return *_gameFactory; }
     CountingAudio& Audio() const { return *_audio; }
+    engine::KeyValueStore& Store() const { return *_store; }
     kelvo::IDependencyContainer& Container() const { return *_container; }
 
     template <typename T>

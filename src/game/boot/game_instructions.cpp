@@ -175,6 +175,7 @@ void BI_RegisterSceneServices::ReadDeveloperShortcuts() {
         }
     }
     if (Input::GetKeyDown(Key::Space)) {
+        auto transaction = progress->BeginTransaction();
         // A locked station has no cars to make and no place in the saved progress yet.
         for (const auto& district : level->Districts) {
             if (!district || !district->PoliceStation || !district->PoliceStation->Unlocked)

@@ -101,6 +101,9 @@ LevelInitializationData Level::Initialize() {
     if (_initialized)
         return _initializationData;
     _initialized = true;
+    // No burst of this scene flies yet: what an earlier one left pending is paid now.
+    if (_progressService)
+        _progressService->PayPending();
 
     if (_globalUpgradeService)
         _globalUpgradeService->RestorePurchasedUpgrades();
@@ -219,6 +222,7 @@ void Level::SetAutoCollectTipsBooster(bool value) {
 void Level::SetPoliceStationOpeningAllowed(bool value) { _policeStationOpeningAllowed = value; }
 
 void Level::RaiseOpenStationsToMaxLevel() {
+    auto transaction = _progressService->BeginTransaction();
     for (const engine::Ref<District>& ref : Districts) {
         District* district = ref.Get();
         PoliceStation* station = district ? district->PoliceStation.Get() : nullptr;
@@ -234,8 +238,12 @@ void Level::GoToNextLevel() {
     if (_travelling)
         return;
     _travelling = true;
-    _progressService->ResetLevelProgress();
-    _progressService->IncreaseLevelCount();
+    {
+        // The old city's money goes with the count's step to the next, in one commit.
+        auto transaction = _progressService->BeginTransaction();
+        _progressService->ResetLevelProgress();
+        _progressService->IncreaseLevelCount();
+    }
     _game->LoadCurrentLevel();
 }
 

@@ -106,10 +106,16 @@ void PoliceStation::IncreaseLevel() {
         StarsCount += 1;
     }
     CreatePoliceCars();
-    _progressService->SetPoliceStationLevel(PoliceStationType, UpgradeLevel);
-    _progressService->SetPoliceStationStarsCount(engine::EnumName(PoliceStationType), StarsCount);
-    _progressService->IncreasePlayerExp(GameConstants::PoliceStationUpgradePlayerExp);
+    {
+        auto transaction = _progressService->BeginTransaction();
+        _progressService->SetPoliceStationLevel(PoliceStationType, UpgradeLevel);
+        _progressService->SetPoliceStationStarsCount(engine::EnumName(PoliceStationType),
+                                                     StarsCount);
+        _progressService->IncreasePlayerExp(GameConstants::PoliceStationUpgradePlayerExp);
+    }
     PlayParticlesOf(_upgradePs);
+    // The next level has another price: the marker follows it, not only the money.
+    CheckForUpgradeAvailable();
     OnLevelIncreased.Raise();
 }
 

@@ -53,6 +53,12 @@ bool IsMoney(BigAmount amount) {
     return amount.IsFinite() && !amount.IsNegative();
 }
 
+std::string AmountText(BigAmount amount) {
+    std::array<char, BigAmount::kMaxTextLength> text;
+    const std::size_t length = amount.WriteText(text);
+    return std::string(text.data(), length);
+}
+
 }  // namespace
 
 ProgressService::ProgressService(StaticDataProvider* staticDataProvider,
@@ -109,6 +115,8 @@ BigAmount ProgressService::ReadMoney() {
 void ProgressService::ResetLevelProgress() {
     _store.DeleteKey(MoneyKey);
     _store.DeleteKey(EvidenceKey);
+    _store.DeleteKey(PendingMoneyKey);
+    _store.DeleteKey(PendingEvidenceKey);
     InitializeData();
 }
 
@@ -117,19 +125,21 @@ void ProgressService::ResetLevelProgress() {
 void ProgressService::SetMoney(BigAmount count) {
     if (!ChangeMoneyAllowed)
         return;
-    std::array<char, BigAmount::kMaxTextLength> text;
-    const std::string_view written(text.data(), count.WriteText(text));
+    WriteMoney(count);
+}
+
+void ProgressService::WriteMoney(BigAmount count) {
     if (!IsMoney(count)) {
         // An infinite income or a payment past the money: a fault upstream, which must not
         // reach the save, where the amount would stay for good.
         engine::Log::Error(
             "The money cannot become \"{}\": money is a finite amount of at least 0. It stays "
             "at \"{}\".",
-            written, _money.ToString());
+            AmountText(count), _money.ToString());
         return;
     }
     _money = count;
-    _store.SetString(MoneyKey, written);
+    _store.SetString(MoneyKey, AmountText(count));
     OnMoneyChanged.Raise();
 }
 
@@ -140,7 +150,21 @@ bool ProgressService::CanSpendMoney(BigAmount cost) const {
 bool ProgressService::TrySpendMoney(BigAmount cost) {
     if (!CanSpendMoney(cost))
         return false;
+    auto transaction = BeginTransaction();
+    // Counted before the money's listeners run, so they see the purchase counted.
+    _store.SetInt(LevelKey(PurchaseCountKey), SaturatingSum(PurchaseCount(), 1));
     SetMoney(_money - cost);
+    return true;
+}
+
+int ProgressService::PurchaseCount() const {
+    return _store.GetInt(LevelKey(PurchaseCountKey), 0);
+}
+
+bool ProgressService::TrySpendGems(int cost) {
+    if (cost < 0 || _gems < cost)
+        return false;
+    SetGems(_gems - cost);
     return true;
 }
 
@@ -161,6 +185,8 @@ void ProgressService::AddGems(int count) {
 }
 
 void ProgressService::IncreasePlayerExp(int count) {
+    // The experience, a level gained and its reward reach the save together.
+    auto transaction = BeginTransaction();
     // Experience only grows; past the int range it stays at the top instead of wrapping.
     _playerExp = SaturatingSum(_playerExp, count);
     _store.SetInt(PlayerExpKey, _playerExp);
@@ -233,6 +259,94 @@ void ProgressService::SetLevelGoalCurrentValue(float currentValue) {
 
 void ProgressService::SetCurrentLevelGoalCompleted(bool value) {
     _store.SetInt(CurrentLevelGoalCompletedKey, value ? 1 : 0);
+}
+
+// ---- prizes paid through a burst ------------------------------------------------------------
+
+BigAmount ProgressService::PendingMoney() const {
+    try {
+        return BigAmount::FromText(_store.GetString(PendingMoneyKey, "0"));
+    } catch (const std::exception&) {
+        return BigAmount::Zero();  // kept aside by the next change, see ReadPendingMoney
+    }
+}
+
+BigAmount ProgressService::ReadPendingMoney() {
+    const std::string text = _store.GetString(PendingMoneyKey, "0");
+    std::string fault;
+    try {
+        const BigAmount pending = BigAmount::FromText(text);
+        if (IsMoney(pending))
+            return pending;
+        fault = "money is a finite amount of at least 0";
+    } catch (const std::exception& e) {
+        fault = e.what();
+    }
+    const std::string aside = _store.UnreadableKeyFor(PendingMoneyKey);
+    engine::KeyValueStore::Transaction moveAside(_store);
+    _store.SetString(aside, text);
+    _store.DeleteKey(PendingMoneyKey);
+    engine::Log::Error(
+        "The saved pending money \"{}\" cannot be read ({}). It is kept under the key \"{}\", "
+        "and nothing is paid for it.",
+        text, fault, aside);
+    return BigAmount::Zero();
+}
+
+int ProgressService::PendingEvidence() const {
+    return _store.GetInt(PendingEvidenceKey, 0);
+}
+
+int ProgressService::PendingGems() const {
+    return _store.GetInt(PendingGemsKey, 0);
+}
+
+void ProgressService::AddPendingMoney(BigAmount prize) {
+    _store.SetString(PendingMoneyKey, AmountText(ReadPendingMoney() + prize));
+}
+
+void ProgressService::AddPendingEvidence(int prize) {
+    _store.SetInt(PendingEvidenceKey, SaturatingSum(PendingEvidence(), prize));
+}
+
+void ProgressService::AddPendingGems(int prize) {
+    _store.SetInt(PendingGemsKey, SaturatingSum(PendingGems(), prize));
+}
+
+// A prize is paid whatever the state: it was won, and its claim is already in the save.
+void ProgressService::ReceivePendingMoney(BigAmount share) {
+    const BigAmount pending = ReadPendingMoney();
+    const BigAmount amount = std::min(share, pending);
+    if (!(amount > BigAmount::Zero()))
+        return;
+    auto transaction = BeginTransaction();
+    _store.SetString(PendingMoneyKey, AmountText(pending - amount));
+    WriteMoney(_money + amount);
+}
+
+void ProgressService::ReceivePendingEvidence(int share) {
+    const int amount = std::min(share, PendingEvidence());
+    if (amount <= 0)
+        return;
+    auto transaction = BeginTransaction();
+    _store.SetInt(PendingEvidenceKey, PendingEvidence() - amount);
+    SetEvidence(SaturatingSum(_evidence, amount));
+}
+
+void ProgressService::ReceivePendingGems(int share) {
+    const int amount = std::min(share, PendingGems());
+    if (amount <= 0)
+        return;
+    auto transaction = BeginTransaction();
+    _store.SetInt(PendingGemsKey, PendingGems() - amount);
+    SetGems(SaturatingSum(_gems, amount));
+}
+
+void ProgressService::PayPending() {
+    auto transaction = BeginTransaction();
+    ReceivePendingMoney(ReadPendingMoney());
+    ReceivePendingEvidence(PendingEvidence());
+    ReceivePendingGems(PendingGems());
 }
 
 // ---- readers -------------------------------------------------------------------------------

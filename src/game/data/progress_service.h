@@ -44,6 +44,13 @@ public:
     static constexpr std::string_view GlobalUpgradePurchaseSuffix = "GlobalUpgradePurchase_";
     static constexpr std::string_view CriminalArrestedSuffix = "CriminalArrested_";
     static constexpr std::string_view CriminalUnlockedSuffix = "CriminalUnlocked_";
+    // A city's count of purchases paid with money, saved with each payment: what the save
+    // holds as bought always matches it.
+    static constexpr std::string_view PurchaseCountKey = "PurchaseCount";
+    // Prizes won and not yet on their counters (see AddPendingGems).
+    static constexpr std::string_view PendingMoneyKey = "PendingMoney";
+    static constexpr std::string_view PendingEvidenceKey = "PendingEvidence";
+    static constexpr std::string_view PendingGemsKey = "PendingGems";
     // A saved money text that cannot be read is moved here (then "Money.unreadable.2"...) so
     // it can be recovered by hand; the game goes on with the starting money.
     static constexpr std::string_view MoneyUnreadableKey = "Money.unreadable";
@@ -98,8 +105,14 @@ public:
     // covers it. Every spending path asks before it delivers, since SetMoney would silently
     // drop the payment while changes are refused.
     bool CanSpendMoney(BigAmount cost) const;
-    // Takes `cost` from the money when CanSpendMoney; false, changing nothing, otherwise.
+    // Takes `cost` from the money and counts the purchase, in one commit, when CanSpendMoney;
+    // false, changing nothing, otherwise. A purchase holds a transaction around this and what
+    // it buys, and pays first: nothing can refuse the payment after its check.
     bool TrySpendMoney(BigAmount cost);
+    // Money purchases made in the current city.
+    int PurchaseCount() const;
+    // Takes `cost` gems when there are that many; false, changing nothing, otherwise.
+    bool TrySpendGems(int cost);
     void SetEvidence(int count);
     void SetGems(int count);
     // Adds to the gems as SetGems does; past the int range they stay at its end.
@@ -123,6 +136,24 @@ public:
     void SetLevelGoalIndex(int index);
     void SetLevelGoalCurrentValue(float currentValue);
     void SetCurrentLevelGoalCompleted(bool value);
+
+    // ---- prizes paid through a burst -----------------------------------------------------------
+    // A claim commits its advance (an index, a flag, a reward set to 0) together with the whole
+    // prize added here. Each icon of the burst then moves its share from pending to the
+    // counter in one commit, never more than is pending, and a level's start pays whatever is
+    // left: a prize is paid once, even when the game stops mid-burst. Pending money and
+    // evidence belong to the city and go with it on travel; pending gems stay.
+    void AddPendingMoney(BigAmount prize);
+    void AddPendingEvidence(int prize);
+    void AddPendingGems(int prize);
+    void ReceivePendingMoney(BigAmount share);
+    void ReceivePendingEvidence(int share);
+    void ReceivePendingGems(int share);
+    // Pays every pending prize in full, in one commit; raises the counters' events.
+    void PayPending();
+    BigAmount PendingMoney() const;
+    int PendingEvidence() const;
+    int PendingGems() const;
 
     // ---- readers ------------------------------------------------------------------------------
     // A station's stored level and stars, read into 0 to the end of its table: a value outside
@@ -161,6 +192,10 @@ private:
     std::string LevelKey(std::string_view key, std::string_view name = {}) const;
     std::size_t LevelTableSize() const;
     BigAmount ReadMoney();
+    // The pending money; an unreadable text is moved aside first, so no change overwrites it.
+    BigAmount ReadPendingMoney();
+    // The money, written and announced whether or not money changes are allowed.
+    void WriteMoney(BigAmount count);
 
     engine::KeyValueStore& _store;
     BigAmount _money;

@@ -58,16 +58,16 @@ void GlobalUpgradeService::PurchaseUpgrade(GlobalUpgrade* globalUpgrade) {
     const auto it = std::find(AvailableUpgrades.begin(), AvailableUpgrades.end(), globalUpgrade);
     if (it == AvailableUpgrades.end() || !_progressService)
         return;
-    // Refused while money changes are refused, too: SetMoney would drop the payment and the
-    // upgrade would come for free.
-    if (!_progressService->CanSpendMoney(globalUpgrade->Cost))
+    // The payment, the flag and the experience reach the save as one commit. Paid first:
+    // refused while money changes are refused, too, and then nothing else changes.
+    auto transaction = _progressService->BeginTransaction();
+    if (!_progressService->TrySpendMoney(globalUpgrade->Cost))
         return;
     _progressService->SetUpgradePurchased(globalUpgrade);
     _progressService->IncreasePlayerExp(GameConstants::GlobalUpgradePlayerExp);
     // Listeners of the store's events may have changed the list meanwhile.
     std::erase(AvailableUpgrades, globalUpgrade);
     ApplyUpgrade(globalUpgrade);
-    _progressService->SetMoney(_progressService->Money() - globalUpgrade->Cost);
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::PurchaseGlobalUpgrade);
     OnUpgradePurchased.Raise(globalUpgrade);

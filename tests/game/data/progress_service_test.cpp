@@ -210,11 +210,17 @@ TEST_F(Progress, SpendingIsRefusedWhileMoneyIsFrozenOrShort) {
         p.SetMoney(BigAmount(c.money));
         p.ChangeMoneyAllowed = c.allowed;
         int announced = 0;
-        p.OnMoneyChanged.Add([&] { ++announced; });
+        const int purchases = p.PurchaseCount();
+        p.OnMoneyChanged.Add([&] {
+            ++announced;
+            EXPECT_EQ(p.PurchaseCount(), purchases + 1) << "counted by the time it is announced";
+        });
         EXPECT_EQ(p.CanSpendMoney(BigAmount(c.cost)), c.spent);
         EXPECT_EQ(p.TrySpendMoney(BigAmount(c.cost)), c.spent);
         EXPECT_EQ(p.Money(), BigAmount(c.after));
         EXPECT_EQ(announced, c.spent ? 1 : 0);
+        EXPECT_EQ(p.PurchaseCount(), purchases + (c.spent ? 1 : 0));
+        EXPECT_EQ(store->GetInt("1PurchaseCount"), p.PurchaseCount());
     }
 }
 
@@ -383,6 +389,9 @@ TEST_F(Progress, TravelResetsMoneyAndEvidenceAndStartsFreshCityKeys) {
     p.IncreasePlayerExp(120);
     p.SetPoliceStationLevel(PoliceStationType::Classic, 6);
     p.SetCurrentLevelGoalCompleted(true);
+    p.AddPendingMoney(BigAmount(700.0));
+    p.AddPendingEvidence(3);
+    p.AddPendingGems(2);
     Listen(p);
 
     p.ResetLevelProgress();
@@ -395,6 +404,10 @@ TEST_F(Progress, TravelResetsMoneyAndEvidenceAndStartsFreshCityKeys) {
     EXPECT_FALSE(store->HasKey("Money"));
     EXPECT_FALSE(store->HasKey("Evidence"));
     EXPECT_EQ(p.Gems(), 4);
+    // Prizes still in flight belong to the city they were won in, but for the gems.
+    EXPECT_EQ(p.PendingMoney(), BigAmount::Zero());
+    EXPECT_EQ(p.PendingEvidence(), 0);
+    EXPECT_EQ(p.PendingGems(), 2);
     EXPECT_EQ(p.PlayerExp(), 120);
     EXPECT_EQ(p.PlayerLevel(), 2);
     EXPECT_EQ(p.PlayerLevelUpReward(), 5);
@@ -406,6 +419,73 @@ TEST_F(Progress, TravelResetsMoneyAndEvidenceAndStartsFreshCityKeys) {
     EXPECT_TRUE(p.GetCurrentLevelGoalCompleted());
     p.SetPoliceStationLevel(PoliceStationType::Classic, 1);
     EXPECT_EQ(store->GetInt("2PoliceStationLevel_Classic"), 1);
+}
+
+// A prize won through a burst waits in the save; each share moves at most what waits, whatever
+// the state, and paying what is left empties it: the counter gets the prize exactly once.
+TEST_F(Progress, APendingPrizeReachesItsCounterOnceShareByShareOrAllAtOnce) {
+    ProgressService& p = Start();
+    struct Case {
+        const char* what;
+        engine::Event<>& changed;
+        std::function<void(int)> add, receive;
+        std::function<double()> counter, pending;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"money", p.OnMoneyChanged, [&](int n) { p.AddPendingMoney(BigAmount(n)); },
+         [&](int n) { p.ReceivePendingMoney(BigAmount(n)); }, [&] { return p.Money().ToDouble(); },
+         [&] { return p.PendingMoney().ToDouble(); }, "PendingMoney"},
+        {"evidence", p.OnEvidenceChanged, [&](int n) { p.AddPendingEvidence(n); },
+         [&](int n) { p.ReceivePendingEvidence(n); }, [&] { return p.Evidence(); },
+         [&] { return p.PendingEvidence(); }, "PendingEvidence"},
+        {"gems", p.OnGemsChanged, [&](int n) { p.AddPendingGems(n); },
+         [&](int n) { p.ReceivePendingGems(n); }, [&] { return p.Gems(); },
+         [&] { return p.PendingGems(); }, "PendingGems"},
+    };
+    p.ChangeMoneyAllowed = false;  // a prize is paid all the same
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int announced = 0;
+        const auto token = c.changed.Add([&] { ++announced; });
+        const double start = c.counter();
+        c.add(5);
+        EXPECT_EQ(c.counter(), start);
+        EXPECT_TRUE(store->HasKey(c.key));
+        c.receive(2);
+        EXPECT_EQ(c.counter(), start + 2);
+        EXPECT_EQ(c.pending(), 3);
+        c.receive(4);  // more than waits: only what waits
+        EXPECT_EQ(c.counter(), start + 5);
+        EXPECT_EQ(c.pending(), 0);
+        c.receive(1);
+        EXPECT_EQ(c.counter(), start + 5);
+        EXPECT_EQ(announced, 2);
+
+        c.add(6);
+        c.receive(1);
+        p.PayPending();
+        EXPECT_EQ(c.counter(), start + 11);
+        EXPECT_EQ(c.pending(), 0);
+        p.PayPending();
+        c.receive(5);  // a share landing after the start paid it
+        EXPECT_EQ(c.counter(), start + 11);
+        EXPECT_EQ(announced, 4);
+        c.changed.Remove(token);
+    }
+}
+
+// A pending money text the game did not write is kept aside before anything is added to it.
+TEST_F(Progress, UnreadablePendingMoneyIsKeptAsideAndThePrizeStillWaits) {
+    store->SetString("PendingMoney", "12,5");
+    engine::LogCapture log;
+    ProgressService& p = Start();
+    p.AddPendingMoney(BigAmount(40.0));
+    EXPECT_EQ(store->GetString("PendingMoney.unreadable"), "12,5");
+    EXPECT_EQ(p.PendingMoney(), BigAmount(40.0));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_THAT(log.Lines()[0].text, HasSubstr("PendingMoney.unreadable"));
 }
 
 // A money text the game did not write is kept aside, never overwritten, and the game goes on.

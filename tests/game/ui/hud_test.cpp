@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -29,7 +30,10 @@
 #include "game/ui/hud/resources_canvas_service.h"
 #include "game/ui/popups/content_popups.h"
 #include "game/ui/popups/popup_factory.h"
+#include "game/ui/world/world_popups.h"
 #include "support/city_harness.h"
+#include "support/store_commits.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -59,7 +63,7 @@ protected:
         city = std::make_unique<siren::testing::CityHarness>(
             std::vector<std::filesystem::path>{std::string(SIREN_TEST_DATA_DIR) + "/city",
                                                std::string(SIREN_TEST_DATA_DIR) + "/hud"},
-            "HudCity", 1, save);
+            "HudCity", 1, save, saveFile);
         input = std::make_unique<engine::ScriptedInput>(city->Engine());
         city->Initialize();
         city->Patrol();
@@ -125,6 +129,8 @@ protected:
 
     std::unique_ptr<siren::testing::CityHarness> city;
     std::unique_ptr<engine::ScriptedInput> input;
+    // The save's file when set; else each start has a fresh save in memory.
+    std::filesystem::path saveFile;
 };
 
 // ---- HUD ----------------------------------------------------------------------------------------
@@ -435,6 +441,170 @@ TEST_F(Hud, TheExtraMissionOfferSendsACarForItsGemsAndClosesWhenItsMissionEnds) 
     second->Complete(false);
     EXPECT_FALSE(late.IsOpen());
     EXPECT_EQ(Progress().Gems(), 2);
+}
+
+// A button's state can be older than the level's free use (the tutorial ends it): a press short
+// of gems then buys nothing, and the gems never go below zero.
+TEST_F(Hud, AGemPurchaseShortOfGemsBuysNothingWhateverItsButtonStillShows) {
+    {
+        SCOPED_TRACE("the speed button");
+        Start([](ProgressService& p) { p.SetGems(3); });
+        CarSpeedButton& speed = *HudRoot().CarSpeedButton.Get();
+        city->Level().FreeCarSpeedButton = true;
+        speed.UpdateButton();
+        city->Level().FreeCarSpeedButton = false;
+        Tap(HudPart("CarSpeedButton"));
+        EXPECT_FALSE(speed.IsActive());
+        EXPECT_EQ(city->Level().CarsSpeedButtonMultiplier(), 1);
+        EXPECT_EQ(Progress().Gems(), 3);
+        Stop();
+    }
+    {
+        SCOPED_TRACE("an extra mission");
+        Start([](ProgressService& p) { p.SetGems(2); });
+        const std::shared_ptr<ExtraMission> mission = city->Missions().ImplementExtraMission();
+        ASSERT_TRUE(mission);
+        ExtraMissionPopup& popup = Popups().CreateExtraMissionPopup(mission);
+        city->Advance(0.3);
+        city->Level().FreeExtraMissions = true;
+        popup.UpdateButton();
+        city->Level().FreeExtraMissions = false;
+        Tap(popup.StartButton()->GetGameObject());
+        EXPECT_FALSE(mission->PoliceCar);
+        EXPECT_EQ(Progress().Gems(), 2);
+    }
+}
+
+// ---- what reaches the save file ------------------------------------------------------------
+
+// The city on a save file of its own, with the first district open and money, gems and evidence
+// enough for any purchase.
+class SaveFile : public Criminals {
+protected:
+    static constexpr double kMoney = 1e6;
+    SaveFile() { saveFile = folder / "progress.db"; }
+    void StartFunded() {
+        Start([](ProgressService& p) {
+            p.SetDistrictUnlocked(0);
+            p.SetMoney(BigAmount(kMoney));
+            p.SetGems(100);
+            p.SetEvidence(12);
+            p.IncreasePlayerExp(240);  // level 2 with its reward of 5 waiting, 10 short of 3
+        });
+    }
+    // A press as its button reports it, with no frame around it in which the city could earn.
+    static void Press(const engine::Ref<engine::Button>& button) { button->OnClick.Raise(); }
+    static void Press(GameObject& object) {
+        object.GetComponent<engine::Button>()->OnClick.Raise();
+    }
+    District& DistrictAt(std::size_t i) const { return *city->Level().Districts.at(i); }
+    bool Paid() const { return Progress().Money() < BigAmount(kMoney); }
+
+    siren::testing::TempFolder folder{"siren-purchases"};
+};
+
+// A stop at any moment finds a purchase in the save with its payment, or neither: each one
+// reaches the file in a single commit. What leads up to it (opening its popup) runs frames in
+// which the city may earn; the press itself runs none, so its commits are its own.
+TEST_F(SaveFile, EachPurchaseReachesTheFileAsOneCommit) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> buy;
+        std::function<bool()> bought;
+    };
+    GlobalUpgrade* upgrade = nullptr;
+    CriminalsPopup* criminals = nullptr;
+    std::shared_ptr<ExtraMission> mission;
+    ExtraMissionPopup* offer = nullptr;
+    ProfilePopup* profile = nullptr;
+    const auto none = [] {};
+    const Case cases[] = {
+        {"a station upgrade", none,
+         [&] { DistrictAt(0).PoliceStation->PoliceStationPopup()->UpgradeButtonPressed(); },
+         [&] {
+             // ...and its experience gains a level, with that level's reward.
+             return DistrictAt(0).PoliceStation->UpgradeLevel == 1 && Paid() &&
+                    Progress().PlayerLevel() == 3 && Progress().PlayerLevelUpReward() == 12;
+         }},
+        {"a district unlock", none, [&] { DistrictAt(1).UnlockPopup()->UnlockButtonPressed(); },
+         [&] { return Progress().GetDistrictUnlocked(1) && Paid(); }},
+        {"a global upgrade",
+         [&] { upgrade = city->Single<GlobalUpgradeService>()->AvailableUpgrades.front(); },
+         [&] { city->Single<GlobalUpgradeService>()->PurchaseUpgrade(upgrade); },
+         [&] { return Progress().GetUpgradePurchased(upgrade) && Paid(); }},
+        {"an arrest",
+         [&] {
+             Progress().SetCriminalUnlocked(Data("First"));
+             criminals = &OpenWith<CriminalsPopup>("OpenCriminalsPopupButton");
+         },
+         [&] { criminals->Items().front()->Arrest(); },
+         [&] {
+             return Progress().GetCriminalArrested(Data("First")) &&
+                    Progress().GetCriminalUnlocked(Data("Last")) && Progress().Evidence() == 2;
+         }},
+        {"the speed button", none, [&] { Press(HudPart("CarSpeedButton")); },
+         [&] { return HudRoot().CarSpeedButton->IsActive() && Progress().Gems() == 96; }},
+        {"an extra mission",
+         [&] {
+             mission = city->Missions().ImplementExtraMission();
+             offer = &Popups().CreateExtraMissionPopup(mission);
+             city->Advance(0.3);
+         },
+         [&] { Press(offer->StartButton()); },
+         [&] { return mission->PoliceCar && Progress().Gems() == 97; }},
+        {"a level-up reward's claim",
+         [&] { profile = &OpenWith<ProfilePopup>("Profile/OpenProfilePopupButton"); },
+         [&] { Press(profile->ClaimButton()); },
+         [&] { return Progress().PlayerLevelUpReward() == 0; }},
+        // Not a purchase, but the city's money and evidence go as the count steps on.
+        {"travel", [&] { FinishStations(); }, [&] { city->Level().GoToNextLevel(); },
+         [&] { return Progress().LevelCount() == 2 && Progress().Money() == BigAmount(30); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(saveFile.string() + suffix);
+        StartFunded();
+        c.prepare();
+        const int before = siren::testing::CommitsInLog(saveFile);
+        c.buy();
+        EXPECT_TRUE(c.bought());
+        EXPECT_EQ(siren::testing::CommitsInLog(saveFile) - before, 1);
+        EXPECT_EQ(city->Store().PendingWrites(), 0u);
+        Stop();
+    }
+}
+
+// The claim puts the whole prize in the save as pending; the icons move it to the gems as they
+// land, and a start pays what a stop left in flight: the whole prize, once.
+TEST_F(SaveFile, ALevelUpPrizeStoppedInFlightIsPaidWholeAtTheNextStartAndOnlyOnce) {
+    struct Case {
+        double flown;  // seconds from the claim to the stop; the five icons land from 1.25 s
+        int landedAtLeast, landedAtMost;
+    };
+    const Case cases[] = {{0.5, 0, 0}, {1.265, 1, 4}, {2.0, 5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flown);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(saveFile.string() + suffix);
+        Start([](ProgressService& p) { p.IncreasePlayerExp(120); });  // a reward of 5 waits
+        ProfilePopup& profile = OpenWith<ProfilePopup>("Profile/OpenProfilePopupButton");
+        Press(profile.ClaimButton());
+        city->Advance(c.flown);
+        EXPECT_GE(Progress().Gems(), c.landedAtLeast);
+        EXPECT_LE(Progress().Gems(), c.landedAtMost);
+        Stop();
+
+        Start();
+        EXPECT_EQ(Progress().Gems(), 5);
+        EXPECT_EQ(Progress().PlayerLevelUpReward(), 0);
+        city->Advance(2);
+        Stop();
+        Start();
+        EXPECT_EQ(Progress().Gems(), 5);
+        Stop();
+    }
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ void CarSpeedButton::UpdateRedMarker() {
 
 void CarSpeedButton::Clicked() {
     Level* level = _level.Get();
-    // The button is interactable only when the gems suffice or the use is free.
-    if (!(level && level->FreeCarSpeedButton))
-        _progressService->SetGems(_progressService->Gems() - GemCost());
+    // The button's state may be older than the gems or the level's free use: checked here.
+    if (!(level && level->FreeCarSpeedButton) && !_progressService->TrySpendGems(GemCost()))
+        return;
     if (_isActive) {
         _timer = std::clamp(_timer + BoostSeconds, 0.0f, MaxSeconds);
     } else {

@@ -19,7 +19,9 @@ namespace game {
 // arrives and makes the counter pulse. With N icons, icon i arrives at 1.25 + 0.01 i s and the
 // burst completes at 1.25 + 0.01 N s, after the last credit. The shares always add up to the
 // amount exactly. A burst destroyed in flight (its scene unloading, as on travel) pays nothing
-// more: the amount belonged to the city that is going.
+// more: the amount belonged to the city that is going. A claim that must not lose its prize
+// keeps it pending in the save and pays through ProgressService::ReceivePendingGems instead:
+// what a stopped burst left is paid at the next start.
 class MoneyEarnAnimation : public kelvo::PooledObject {
 public:
     // Seconds.

@@ -129,6 +129,8 @@ void CriminalItem::Arrest() {
                 [progress](BigAmount share) { progress->SetMoney(progress->Money() + share); });
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::CriminalArrested);
+    // The evidence spent, the next criminal and the arrest reach the save as one commit.
+    auto transaction = _progressService->BeginTransaction();
     _progressService->SetEvidence(_progressService->Evidence() - _criminalData->RequiredEvidence);
     if (_criminalData->NextCriminalData)
         _progressService->SetCriminalUnlocked(_criminalData->NextCriminalData);
@@ -284,8 +286,9 @@ void ExtraMissionPopup::HandleClick() {
         return;
     }
     const Level* level = _level.Get();
-    if (!(level && level->FreeExtraMissions))
-        _progressService->SetGems(_progressService->Gems() - GemCost());
+    // The button's state may be older than the level's free offer: the gems are checked here.
+    if (!(level && level->FreeExtraMissions) && !_progressService->TrySpendGems(GemCost()))
+        return;
     if (PoliceCar* car = _gameFactory->CreateExtraMissionPoliceCar())
         car->AssignOnMission(mission);
     Close();
@@ -337,9 +340,15 @@ void ProfilePopup::Claim() {
     const int reward = _progressService->PlayerLevelUpReward();
     if (!burst || burst->IsPlaying() || reward <= 0 || !IsOpen())
         return;
+    // The claim and its whole prize, pending, in one commit; the icons then move it to the
+    // gems share by share, and a start pays what a stop in between left pending.
+    {
+        auto transaction = _progressService->BeginTransaction();
+        _progressService->SetPlayerLevelUpReward(0);
+        _progressService->AddPendingGems(reward);
+    }
     ProgressService* progress = _progressService;
-    burst->Play(reward, [progress](int share) { progress->AddGems(share); });
-    _progressService->SetPlayerLevelUpReward(0);
+    burst->Play(reward, [progress](int share) { progress->ReceivePendingGems(share); });
     if (AudioPlayer)
         AudioPlayer->Play(kelvo::AudioDataType::Gems);
     UpdatePopup();

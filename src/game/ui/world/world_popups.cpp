@@ -73,7 +73,11 @@ void PoliceStationPopup::Construct(PoliceStation* policeStation, ProgressService
     _progressService = progressService;
     _audioPlayer = audioPlayer;
 
-    _levelToken = policeStation->OnLevelIncreased.Add(this, &PoliceStationPopup::UpdateLevel);
+    // A new level brings a new price as well.
+    _levelToken = policeStation->OnLevelIncreased.Add([this] {
+        UpdateButton();
+        UpdateLevel();
+    });
     _carToken =
         policeStation->OnCarSpawned.Add([this](PoliceCar& car) { ShowPoliceCarBonus(car); });
     if (progressService)
@@ -150,10 +154,14 @@ void PoliceStationPopup::UpgradeButtonPressed() {
         Play(_audioPlayer, kelvo::AudioDataType::UnavailableButton);
         return;
     }
-    const BigAmount cost = station->GetUpgradeCost();
-    // Upgrade first, then pay: the money's listeners see the station's new level and price.
-    station->IncreaseLevel();
-    _progressService->SetMoney(_progressService->Money() - cost);
+    // The payment and the level reach the save as one commit; paid first, since nothing may
+    // refuse the payment once the station has its level.
+    {
+        auto transaction = _progressService->BeginTransaction();
+        if (!_progressService->TrySpendMoney(station->GetUpgradeCost()))
+            return;
+        station->IncreaseLevel();
+    }
     Play(_audioPlayer, kelvo::AudioDataType::UpgradePoliceStation);
 }
 
@@ -212,6 +220,8 @@ void UnlockDistrictPopup::UnlockButtonPressed() {
     District* district = _district.Get();
     if (_bought || !district || district->Unlocked || !_progressService)
         return;
+    // The payment and the unlock reach the save as one commit.
+    auto transaction = _progressService->BeginTransaction();
     if (!_progressService->TrySpendMoney(district->UnlockCost))
         return;
     _bought = true;

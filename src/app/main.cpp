@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/showcase/showcase_classes.h"
 #include "app/sprite_warmup.h"
+#include "app/start_failure.h"
 #include "app/ui_dump.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/interrupts.h"
@@ -394,7 +395,8 @@ int main(int argc, char** argv) {
         library.RegisterScenes(engine.GetScenes());
         // Start-up is the content's own: the first scene builds the game root and its boot
         // list does the rest.
-        engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single);
+        app::StopIfLoadFails(engine,
+                             engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single));
 
         // Each time the loaded scenes change, the window rasterises every sprite they may show
         // before their first frame is drawn.
@@ -484,6 +486,13 @@ int main(int argc, char** argv) {
                            : (windowed || options.seconds ? std::nullopt
                                                           : std::optional(kDefaultHeadlessFrames));
         const std::int64_t ran = engine.Run(frames);
+        // A start that failed shows why instead of the frames asked for.
+        if (const auto& failure = engine.StopError()) {
+            return app::ReportStartFailure(
+                *backend, *failure,
+                options.screenshot ? std::optional<std::filesystem::path>(*options.screenshot)
+                                   : std::nullopt);
+        }
         // Still due: the last frame is the one asked for.
         writeOutput([&] { presenter.SaveNow(); });
         if (options.uiDump && !frameTaken)

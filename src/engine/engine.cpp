@@ -6,6 +6,7 @@
 #include "engine/backend/backend.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/input_router.h"
+#include "engine/core/log.h"
 #include "engine/draw/frame_presenter.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
@@ -131,6 +132,15 @@ std::int64_t Engine::Run(std::optional<std::int64_t> maxFrames) {
         ++frames;
     }
     return frames;
+}
+
+void Engine::StopWithError(std::string message) {
+    _stopRequested = true;
+    if (_stopError) {
+        Log::Error("{}", message);
+        return;
+    }
+    _stopError = std::move(message);
 }
 
 std::uint64_t Engine::AddStageHook(FrameStage stage, std::function<void()> hook) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -65,6 +66,10 @@ public:
     std::int64_t Run(std::optional<std::int64_t> maxFrames = std::nullopt);
     // Ends Run after the frame that is running; a later Run returns at once.
     void RequestStop() { _stopRequested = true; }
+    // The same, because the game cannot go on (its start failed): the first message is kept
+    // for whoever ran the engine to show; later ones are only logged.
+    void StopWithError(std::string message);
+    const std::optional<std::string>& StopError() const { return _stopError; }
     // The same on `backend`, which becomes the engine's (see SetBackend).
     std::int64_t Run(Backend& backend, std::optional<std::int64_t> maxFrames = std::nullopt);
 
@@ -114,6 +119,7 @@ private:
     std::vector<Hook> _hooks;
     std::uint64_t _nextHook = 1;
     int _hookWalks = 0;
+    std::optional<std::string> _stopError;
     bool _stopRequested = false;
     struct SystemSlot {
         std::type_index type;

@@ -54,8 +54,8 @@ public:
 
     static void DeclareFields(auto& f) {
         f.Add("_group", &ShowcasePopupLoop::_group)
-            .Add("_shown", &ShowcasePopupLoop::_shown)
-            .Add("_hidden", &ShowcasePopupLoop::_hidden)
+            .Add("_shown", &ShowcasePopupLoop::_shown, engine::NonNegative)
+            .Add("_hidden", &ShowcasePopupLoop::_hidden, engine::NonNegative)
             .Add("_offset", &ShowcasePopupLoop::_offset);
     }
 

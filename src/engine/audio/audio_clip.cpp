@@ -25,12 +25,9 @@ struct Format {
     std::uint16_t blockAlign;
 };
 
-}  // namespace
-
-double ReadWavLength(const std::filesystem::path& path) {
-    const auto fail = [&](const std::string& what) -> std::runtime_error {
-        return std::runtime_error(path.string() + ": " + what);
-    };
+// Throws the fault without the file's name.
+double WavLength(const std::filesystem::path& path) {
+    const auto fail = [](const std::string& what) { return std::runtime_error(what); };
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw fail("cannot open the file");
@@ -78,6 +75,20 @@ double ReadWavLength(const std::filesystem::path& path) {
         at = body + size + (size & 1u);
     }
     throw fail(format ? "no sound data chunk" : "no format chunk");
+}
+
+}  // namespace
+
+double ReadWavLength(const std::filesystem::path& path) {
+    try {
+        return WavLength(path);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path.string() + ": " + e.what());
+    }
+}
+
+void CheckWavFile(const std::filesystem::path& file) {
+    WavLength(file);
 }
 
 }  // namespace engine

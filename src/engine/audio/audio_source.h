@@ -49,8 +49,8 @@ public:
 
     static void DeclareFields(auto& f) {
         f.Add("Clip", &AudioSource::Clip)
-            .Add("Volume", &AudioSource::_volume)
-            .Add("Pitch", &AudioSource::_pitch)
+            .Add("Volume", &AudioSource::_volume, Fraction)
+            .Add("Pitch", &AudioSource::_pitch, Positive)
             .Add("Loop", &AudioSource::Loop)
             .Add("PlayOnAwake", &AudioSource::PlayOnAwake);
     }

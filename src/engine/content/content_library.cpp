@@ -7,9 +7,30 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/type_name.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
+
+std::string DescribeComponent(const Component& component) {
+    const GameObject& object = component.GetGameObject();
+    std::string path = object.Name();
+    for (const GameObject* up = object.Parent(); up; up = up->Parent())
+        path = up->Name() + "/" + path;
+    const ClassInfo* info = ClassRegistry::Global().Find(typeid(component));
+    std::string name = info ? info->name : TypeName(typeid(component));
+    if (const auto colons = name.rfind("::"); colons != std::string::npos)
+        name = name.substr(colons + 2);
+    return "object '" + path + "', component " + name;
+}
+
+std::string PlaceInContent(const Component& component) {
+    return ContentLibrary::SceneFile(component.GetGameObject().GetScene().Name()) + ": " +
+           DescribeComponent(component);
+}
+
 namespace {
 
 ContentLibrary* g_current = nullptr;
@@ -103,6 +124,8 @@ std::filesystem::path ContentLibrary::ContentFile(std::string_view path) const {
     std::filesystem::path file = PathUnder(_root, path, {}, "file path");
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
+        if (std::filesystem::is_directory(file, error))
+            throw ContentError("'" + Shown(path) + "' is a folder, not a file");
         throw ContentError("no file at '" + std::string(path) + "' in the content folder");
     }
     return file;
@@ -286,6 +309,8 @@ Asset* ContentLibrary::LoadAssetFile(const std::string& path, const std::filesys
             void* target = type->assetTarget(*asset);
             for (const auto& apply : appliers)
                 apply(target, ApplyContext{});
+        } else {
+            CheckNoFieldRequired(*type->fields, *document, context);
         }
         return asset;
     });
@@ -490,7 +515,8 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
                     FailKind(*className, context, "a class name");
                 const ClassInfo* type = _classes.Find(className->AsString());
                 if (!type)
-                    context.Fail(*className, "unknown class '" + Shown(className->AsString()) + "'");
+                    context.Fail(*className,
+                                 "unknown class '" + Shown(className->AsString()) + "'");
                 if (type->role != ClassInfo::Role::Component) {
                     context.Fail(*className,
                                  "'" + type->name + "' is a data asset, not a component");
@@ -499,6 +525,8 @@ ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots
                 ObjectTree::ComponentPart part{type, {}};
                 if (const JsonValue* fields = c.Find("fields")) {
                     part.fields = DecodeFields(*type->fields, *fields, context);
+                } else {
+                    CheckNoFieldRequired(*type->fields, c, context);
                 }
                 node.components.push_back(std::move(part));
             }
@@ -552,6 +580,27 @@ Producer<ContentFilePath> Codec<ContentFilePath>::Decode(const JsonValue& v, Dec
     return Constant(ContentFilePath(v.AsString()));
 }
 
+Producer<ContentSceneName> Codec<ContentSceneName>::Decode(const JsonValue& v, DecodeContext& c) {
+    if (v.IsNull())
+        return Constant(ContentSceneName());
+    if (!v.IsString())
+        FailKind(v, c, "a scene name");
+    const std::string& name = v.AsString();
+    if (!name.empty() && !c.Library().HasScene(name))
+        c.Fail(v, "no scene '" + Shown(name) + "': there is no file " +
+                      ContentLibrary::SceneFile(Shown(name)));
+    return Constant(ContentSceneName(name));
+}
+
+void CheckFileContents(const std::string& path, const JsonValue& v, DecodeContext& c,
+                       void (*checkFile)(const std::filesystem::path&)) {
+    try {
+        checkFile(c.Library().ContentFile(path));
+    } catch (const std::exception& e) {
+        c.Fail(v, "'" + Shown(path) + "': " + e.what());
+    }
+}
+
 const Template* DecodeTemplatePath(const JsonValue& v, DecodeContext& c) {
     if (v.IsNull())
         return nullptr;
@@ -568,6 +617,14 @@ const Template* DecodeTemplatePath(const JsonValue& v, DecodeContext& c) {
     if (!found)
         c.Fail(v, "no template at '" + Shown(v.AsString()) + "'");
     return found;
+}
+
+bool ContentLibrary::HasScene(std::string_view name) const {
+    if (!ValidPathPart(name) || name.find('/') != std::string_view::npos)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(_root / "Scenes" / (std::string(name) + ".json"),
+                                            error);
 }
 
 std::vector<std::string> ContentLibrary::SceneNames() const {

@@ -15,7 +15,14 @@
 
 namespace engine {
 
+class Component;
 class SceneManager;
+
+// A scene's component as messages name it: "object 'Bootstrap/Cover', component
+// LoadingScreen", the class by its content name where the global registry knows it.
+std::string DescribeComponent(const Component& component);
+// The same after the file of the component's scene: "Scenes/Boot.json: object ...".
+std::string PlaceInContent(const Component& component);
 
 // The content folder: data assets and templates under Resources/, addressed by resource path
 // ("ScriptableObjects/GameStates/BootState" is
@@ -57,6 +64,12 @@ public:
 
     // Scene files, by name: Scenes/<name>.json.
     std::vector<std::string> SceneNames() const;
+    // Whether Scenes/<name>.json is there.
+    bool HasScene(std::string_view name) const;
+    // The file of the scene `name`, as messages name it: "Scenes/Level1.json".
+    static std::string SceneFile(std::string_view name) {
+        return "Scenes/" + std::string(name) + ".json";
+    }
     const ObjectTree& LoadScene(std::string_view name);
     // Lets the scene manager load every scene file by name.
     void RegisterScenes(SceneManager& scenes);
@@ -64,7 +77,8 @@ public:
     // Looks over the objects of one freshly built template or scene, before anything of it
     // wakes, for faults that no single field shows (links between objects, say). Returns one
     // message per fault, each naming the object; the file is put in front.
-    using TreeCheck = std::function<std::vector<std::string>(const std::vector<GameObject*>& roots)>;
+    using TreeCheck =
+        std::function<std::vector<std::string>(const std::vector<GameObject*>& roots)>;
 
     // Reads every file and tries a copy of every template and scene without waking anything,
     // running `check` on each copy that builds. Returns one message per broken file and per

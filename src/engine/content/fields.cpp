@@ -66,6 +66,32 @@ void FailKind(const JsonValue& value, DecodeContext& context, const char* expect
                             JsonValue::KindName(value.GetKind()));
 }
 
+std::string FieldRule::Describe() const {
+    const bool low = min > -kNone, high = max < kNone;
+    if (low && high) {
+        return aboveMin ? fmt::format("must be above {} and at most {}", min, max)
+                        : fmt::format("must be from {} to {}", min, max);
+    }
+    if (low)
+        return (aboveMin ? "must be above " : "must be at least ") + fmt::format("{}", min);
+    return fmt::format("must be at most {}", max);
+}
+
+void FailRange(const JsonValue& value, DecodeContext& context, const FieldRule& rule) {
+    // As written where it can be: an amount is a text, and its digits are the designer's.
+    const std::string shown = value.IsString()    ? Shown(value.AsString())
+                              : value.IsInteger() ? std::to_string(value.AsInteger())
+                                                  : fmt::format("{}", value.AsNumber());
+    context.Fail(value, shown + " is out of range: it " + rule.Describe());
+}
+
+void CheckRequired(const JsonValue& value, DecodeContext& context) {
+    if (value.IsNull())
+        context.Fail(value, "required, but null");
+    if (value.IsString() && value.AsString().empty())
+        context.Fail(value, "required, but empty");
+}
+
 std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields,
                                        const JsonValue& object, DecodeContext& context) {
     if (!object.IsObject())
@@ -85,7 +111,23 @@ std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields,
         DecodeContext::FieldScope scope(context, name);
         appliers.push_back(entry->decode(value, context));
     }
+    for (const FieldEntry& f : fields) {
+        if (f.required && !object.Find(f.name)) {
+            DecodeContext::FieldScope scope(context, f.name);
+            context.Fail(object, "required, but not given");
+        }
+    }
     return appliers;
+}
+
+void CheckNoFieldRequired(const std::vector<FieldEntry>& fields, const JsonValue& at,
+                          DecodeContext& context) {
+    for (const FieldEntry& f : fields) {
+        if (f.required) {
+            DecodeContext::FieldScope scope(context, f.name);
+            context.Fail(at, "required, but not given");
+        }
+    }
 }
 
 std::vector<float> DecodeFloats(const JsonValue& v, DecodeContext& c, std::size_t min,

@@ -3,10 +3,12 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,31 +99,149 @@ Producer<T> Constant(T value) {
 
 [[noreturn]] void FailKind(const JsonValue& value, DecodeContext& context, const char* expected);
 
+// ---- field rules --------------------------------------------------------------------------
+
+// What a field's value must be, declared with the field and checked as it is read, so that a
+// value outside is refused once, where it is written:
+//     f.Add("Volume", &AudioSource::_volume, Fraction)
+// A range applies to a number, to each number of a vector or a list, and to amounts; the
+// message names the file, object, component, field, value and range.
+struct FieldRule {
+    static constexpr double kNone = std::numeric_limits<double>::infinity();
+    double min = -kNone;
+    double max = kNone;
+    bool aboveMin = false;  // min itself is outside
+    // Given, and neither null nor an empty text.
+    bool required = false;
+    // For a file path: looks into the file, throwing std::runtime_error that says what is
+    // wrong with it.
+    void (*checkFile)(const std::filesystem::path& file) = nullptr;
+
+    constexpr bool HasRange() const { return min > -kNone || max < kNone; }
+    constexpr bool Allows(double value) const {
+        return (aboveMin ? value > min : value >= min) && value <= max;
+    }
+    // "must be from 0 to 1", "must be above 0"...
+    std::string Describe() const;
+};
+
+inline constexpr FieldRule NonNegative{.min = 0};
+inline constexpr FieldRule Positive{.min = 0, .aboveMin = true};
+// A share or a probability.
+inline constexpr FieldRule Fraction{.min = 0, .max = 1};
+inline constexpr FieldRule Required{.required = true};
+constexpr FieldRule Between(double min, double max) {
+    return {.min = min, .max = max};
+}
+
+// Numbers a range applies to: arithmetic types, and ordered types made from a double (amounts).
+template <typename T>
+concept RangedNumber = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) ||
+                       (std::is_class_v<T> && !std::ranges::range<T> && std::totally_ordered<T> &&
+                        std::constructible_from<T, double>);
+
+template <typename T>
+struct RangedItems : std::false_type {};
+
+template <typename T>
+concept Ranged = RangedNumber<T> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+    std::is_same_v<T, Vector4> || RangedItems<T>::value;
+
+template <typename T>
+struct RangedItems<std::vector<T>> : std::bool_constant<Ranged<T>> {};
+template <typename T, std::size_t N>
+struct RangedItems<std::array<T, N>> : std::bool_constant<Ranged<T>> {};
+
+[[noreturn]] void FailRange(const JsonValue& value, DecodeContext& context, const FieldRule& rule);
+void CheckRequired(const JsonValue& value, DecodeContext& context);
+
+template <Ranged T>
+void CheckRange(const T& value, const JsonValue& v, DecodeContext& c, const FieldRule& rule);
+
+template <typename Items>
+void CheckRangeOfItems(const Items& items, const JsonValue& v, DecodeContext& c,
+                       const FieldRule& rule) {
+    for (std::size_t i = 0; i < std::size(items) && i < v.Items().size(); ++i) {
+        DecodeContext::FieldScope scope(c, "[" + std::to_string(i) + "]");
+        CheckRange(items[i], v.Items()[i], c, rule);
+    }
+}
+
+template <Ranged T>
+void CheckRange(const T& value, const JsonValue& v, DecodeContext& c, const FieldRule& rule) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (!rule.Allows(static_cast<double>(value)))
+            FailRange(v, c, rule);
+    } else if constexpr (RangedNumber<T>) {
+        const bool low = rule.min > -FieldRule::kNone &&
+                         (rule.aboveMin ? !(value > T(rule.min)) : value < T(rule.min));
+        const bool high = rule.max < FieldRule::kNone && value > T(rule.max);
+        if (low || high)
+            FailRange(v, c, rule);
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        CheckRangeOfItems(std::array{value.x, value.y}, v, c, rule);
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        CheckRangeOfItems(std::array{value.x, value.y, value.z}, v, c, rule);
+    } else if constexpr (std::is_same_v<T, Vector4>) {
+        CheckRangeOfItems(std::array{value.x, value.y, value.z, value.w}, v, c, rule);
+    } else {
+        CheckRangeOfItems(value, v, c, rule);
+    }
+}
+
+// Looks into the file a path names, for FieldRule::checkFile.
+void CheckFileContents(const std::string& path, const JsonValue& v, DecodeContext& c,
+                       void (*checkFile)(const std::filesystem::path&));
+
 // ---- field declarations -------------------------------------------------------------------
 
 struct FieldEntry {
     std::string name;
     std::function<FieldApplier(const JsonValue&, DecodeContext&)> decode;
+    bool required = false;
 };
 
 // The fields a class reads from content, declared once in its static DeclareFields.
 template <typename T>
 class FieldSet {
 public:
+    // The class being declared (a kind of a family may declare its base's fields).
+    using Class = T;
+
     template <typename M, typename C>
-    requires std::is_base_of_v<C, T> FieldSet& Add(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> FieldSet& Add(std::string name, M C::*member,
+                                                   FieldRule rule = {}) {
         for (const auto& f : _entries) {
             if (f.name == name)
                 throw std::logic_error("field '" + name + "' is declared twice");
         }
-        _entries.push_back(
-            {std::move(name), [member](const JsonValue& value, DecodeContext& context) {
-                 Producer<M> produce = Codec<M>::Decode(value, context);
-                 return FieldApplier([member, produce = std::move(produce)](
-                                         void* target, const ApplyContext& apply) {
-                     static_cast<T*>(target)->*member = produce(apply);
-                 });
-             }});
+        if (rule.HasRange() && !Ranged<M>)
+            throw std::logic_error("field '" + name + "': a range on a field that holds no number");
+        if (rule.checkFile && !std::is_base_of_v<std::string, M>)
+            throw std::logic_error("field '" + name + "': a file check on a field that is no path");
+        const bool required = rule.required;
+        _entries.push_back({std::move(name),
+                            [member, rule](const JsonValue& value, DecodeContext& context) {
+                                if (rule.required)
+                                    CheckRequired(value, context);
+                                Producer<M> produce = Codec<M>::Decode(value, context);
+                                // Ranged kinds and paths are plain values, made without the file's
+                                // objects.
+                                if constexpr (Ranged<M>) {
+                                    if (rule.HasRange())
+                                        CheckRange(produce(ApplyContext{}), value, context, rule);
+                                }
+                                if constexpr (std::is_base_of_v<std::string, M>) {
+                                    if (rule.checkFile && !value.IsNull())
+                                        CheckFileContents(produce(ApplyContext{}), value, context,
+                                                          rule.checkFile);
+                                }
+                                return FieldApplier([member, produce = std::move(produce)](
+                                                        void* target, const ApplyContext& apply) {
+                                    static_cast<T*>(target)->*member = produce(apply);
+                                });
+                            },
+                            required});
         return *this;
     }
 
@@ -152,9 +272,13 @@ const std::vector<FieldEntry>& FieldsOf() {
     }
 }
 
-// Decodes a JSON object of field values against `fields`; unknown names are errors.
+// Decodes a JSON object of field values against `fields`; unknown names are errors, and so
+// is a required field left out.
 std::vector<FieldApplier> DecodeFields(const std::vector<FieldEntry>& fields,
                                        const JsonValue& object, DecodeContext& context);
+// For an object written without field values (`at`): fails when `fields` requires one.
+void CheckNoFieldRequired(const std::vector<FieldEntry>& fields, const JsonValue& at,
+                          DecodeContext& context);
 
 // ---- enumerations -------------------------------------------------------------------------
 
@@ -301,6 +425,19 @@ struct ContentFilePath : std::string {
 template <>
 struct Codec<ContentFilePath> {
     static Producer<ContentFilePath> Decode(const JsonValue& v, DecodeContext& c);
+};
+
+// A scene of the content folder by its name, "Level1" for Scenes/Level1.json: a text, checked
+// when read that the scene file is there. Null or empty reads as no scene.
+struct ContentSceneName : std::string {
+    ContentSceneName() = default;
+    ContentSceneName(std::string name) : std::string(std::move(name)) {}
+    ContentSceneName(const char* name) : std::string(name) {}
+};
+
+template <>
+struct Codec<ContentSceneName> {
+    static Producer<ContentSceneName> Decode(const JsonValue& v, DecodeContext& c);
 };
 
 // Types that read themselves from a text, such as amounts: `static T FromText(std::string_view)`

@@ -6,8 +6,8 @@
 #include "engine/core/math.h"
 #include "engine/core/ray.h"
 #include "engine/physics/shapes.h"
-#include "engine/scene/transform_watch.h"
 #include "engine/scene/component.h"
+#include "engine/scene/transform_watch.h"
 
 namespace engine {
 
@@ -109,7 +109,7 @@ public:
 
     static void DeclareFields(auto& f) {
         Collider::DeclareFields(f);
-        f.Add("Center", &BoxCollider::_center).Add("Size", &BoxCollider::_size);
+        f.Add("Center", &BoxCollider::_center).Add("Size", &BoxCollider::_size, NonNegative);
     }
 
 protected:
@@ -149,7 +149,8 @@ public:
 
     static void DeclareFields(auto& f) {
         Collider::DeclareFields(f);
-        f.Add("Center", &SphereCollider::_center).Add("Radius", &SphereCollider::_radius);
+        f.Add("Center", &SphereCollider::_center)
+            .Add("Radius", &SphereCollider::_radius, NonNegative);
     }
 
 protected:

@@ -4,8 +4,8 @@
 #include "engine/core/math.h"
 #include "engine/core/ray.h"
 #include "engine/render/screen.h"
-#include "engine/scene/transform_watch.h"
 #include "engine/scene/component.h"
+#include "engine/scene/transform_watch.h"
 
 namespace engine {
 
@@ -62,10 +62,10 @@ public:
     static void DeclareFields(auto& f) {
         f.Add("IsMain", &Camera::IsMain)
             .Add("Orthographic", &Camera::_orthographic)
-            .Add("FieldOfView", &Camera::_fieldOfView)
-            .Add("OrthographicSize", &Camera::_orthographicSize)
-            .Add("NearClipPlane", &Camera::_nearClipPlane)
-            .Add("FarClipPlane", &Camera::_farClipPlane);
+            .Add("FieldOfView", &Camera::_fieldOfView, Between(1, 179))
+            .Add("OrthographicSize", &Camera::_orthographicSize, Positive)
+            .Add("NearClipPlane", &Camera::_nearClipPlane, Positive)
+            .Add("FarClipPlane", &Camera::_farClipPlane, Positive);
     }
 
 protected:

@@ -52,8 +52,8 @@ struct Particle {
 class ParticleSystem : public Component {
 public:
     bool Loop = false;
-    float Duration = 1;   // scaled seconds
-    int BurstCount = 10;  // particles emitted when it starts
+    float Duration = 1;      // scaled seconds
+    int BurstCount = 10;     // particles emitted when it starts
     float EmissionRate = 0;  // particles a second while playing
     // Each particle's lifetime and speed are drawn from [x, y].
     Vector2 Lifetime{1, 1};
@@ -88,22 +88,25 @@ public:
     // The live particles, oldest first.
     const std::vector<Particle>& Particles() const { return _particles; }
 
+    // Every particle is simulated and drawn: past this many a system is a typing slip.
+    static constexpr FieldRule kCount = Between(0, 100000);
+
     static void DeclareFields(auto& f) {
         f.Add("Loop", &ParticleSystem::Loop)
-            .Add("Duration", &ParticleSystem::Duration)
-            .Add("BurstCount", &ParticleSystem::BurstCount)
-            .Add("EmissionRate", &ParticleSystem::EmissionRate)
-            .Add("Lifetime", &ParticleSystem::Lifetime)
+            .Add("Duration", &ParticleSystem::Duration, NonNegative)
+            .Add("BurstCount", &ParticleSystem::BurstCount, kCount)
+            .Add("EmissionRate", &ParticleSystem::EmissionRate, NonNegative)
+            .Add("Lifetime", &ParticleSystem::Lifetime, NonNegative)
             .Add("Speed", &ParticleSystem::Speed)
-            .Add("StartSize", &ParticleSystem::StartSize)
-            .Add("EndSize", &ParticleSystem::EndSize)
+            .Add("StartSize", &ParticleSystem::StartSize, NonNegative)
+            .Add("EndSize", &ParticleSystem::EndSize, NonNegative)
             .Add("StartColor", &ParticleSystem::StartColor)
             .Add("EndColor", &ParticleSystem::EndColor)
             .Add("Gravity", &ParticleSystem::Gravity)
             .Add("Shape", &ParticleSystem::Shape)
-            .Add("Radius", &ParticleSystem::Radius)
-            .Add("Angle", &ParticleSystem::Angle)
-            .Add("MaxParticles", &ParticleSystem::MaxParticles)
+            .Add("Radius", &ParticleSystem::Radius, NonNegative)
+            .Add("Angle", &ParticleSystem::Angle, Between(0, 180))
+            .Add("MaxParticles", &ParticleSystem::MaxParticles, kCount)
             .Add("Seed", &ParticleSystem::Seed)
             .Add("ScreenSpace", &ParticleSystem::ScreenSpace)
             .Add("PlayOnAwake", &ParticleSystem::PlayOnAwake);

@@ -81,7 +81,7 @@ public:
 
     static void DeclareFields(auto& f) {
         f.Add("Points", &LineRenderer::Points)
-            .Add("Width", &LineRenderer::Width)
+            .Add("Width", &LineRenderer::Width, NonNegative)
             .Add("Color", &LineRenderer::Color)
             .Add("UseWorldSpace", &LineRenderer::UseWorldSpace);
     }

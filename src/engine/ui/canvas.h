@@ -34,8 +34,8 @@ public:
 
     static void DeclareFields(auto& f) {
         f.Add("SortOrder", &Canvas::SortOrder)
-            .Add("ReferenceResolution", &Canvas::ReferenceResolution)
-            .Add("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight)
+            .Add("ReferenceResolution", &Canvas::ReferenceResolution, Positive)
+            .Add("MatchWidthOrHeight", &Canvas::MatchWidthOrHeight, Fraction)
             .Add("Sprites", &Canvas::Sprites);
     }
 

@@ -27,7 +27,7 @@ public:
     static bool BlocksRaycastsAt(const GameObject& object);
 
     static void DeclareFields(auto& f) {
-        f.Add("Alpha", &CanvasGroup::_alpha)
+        f.Add("Alpha", &CanvasGroup::_alpha, Fraction)
             .Add("Interactable", &CanvasGroup::Interactable)
             .Add("BlocksRaycasts", &CanvasGroup::BlocksRaycasts);
     }

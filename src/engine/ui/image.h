@@ -56,7 +56,7 @@ public:
         f.Add("Sprite", &Image::Sprite)
             .Add("Color", &Image::Color)
             .Add("FillMethod", &Image::FillMethod)
-            .Add("FillAmount", &Image::_fillAmount)
+            .Add("FillAmount", &Image::_fillAmount, Fraction)
             .Add("RaycastTarget", &Image::RaycastTarget);
     }
 

@@ -25,8 +25,8 @@ public:
     Ref<RectTransform> Viewport;
     bool Horizontal = false;
     bool Vertical = true;
-    float Elasticity = 0.1f;     // real seconds
-    float DragThreshold = 10;    // canvas units
+    float Elasticity = 0.1f;   // real seconds
+    float DragThreshold = 10;  // canvas units
 
     ScrollRect();
 
@@ -42,8 +42,8 @@ public:
             .Add("Viewport", &ScrollRect::Viewport)
             .Add("Horizontal", &ScrollRect::Horizontal)
             .Add("Vertical", &ScrollRect::Vertical)
-            .Add("Elasticity", &ScrollRect::Elasticity)
-            .Add("DragThreshold", &ScrollRect::DragThreshold);
+            .Add("Elasticity", &ScrollRect::Elasticity, NonNegative)
+            .Add("DragThreshold", &ScrollRect::DragThreshold, NonNegative);
     }
 
 protected:

@@ -25,8 +25,7 @@ public:
 
     static void DeclareFields(auto& f) {
         DeclareSelectableFields(f);
-        f.Add("Value", &Slider::_value)
-            .Add("FillImage", &Slider::FillImage);
+        f.Add("Value", &Slider::_value, Fraction).Add("FillImage", &Slider::FillImage);
     }
 
 protected:

@@ -87,9 +87,12 @@ public:
     // Width and height of the text set without a width limit, at its font size.
     Vector2 PreferredSize() const;
 
+    // In canvas pixels; a glyph a screen high is already more than a text needs.
+    static constexpr FieldRule kFontSize = Between(1, 2000);
+
     static void DeclareFields(auto& f) {
         f.Add("Text", &Text::_text)
-            .Add("FontSize", &Text::FontSize)
+            .Add("FontSize", &Text::FontSize, kFontSize)
             .Add("FontStyle", &Text::FontStyle)
             .Add("Color", &Text::Color)
             .Add("Alignment", &Text::Alignment)
@@ -97,7 +100,7 @@ public:
             .Add("LineSpacing", &Text::LineSpacing)
             .Add("WordWrap", &Text::WordWrap)
             .Add("BestFit", &Text::BestFit)
-            .Add("MinFontSize", &Text::MinFontSize)
+            .Add("MinFontSize", &Text::MinFontSize, kFontSize)
             .Add("RaycastTarget", &Text::RaycastTarget)
             .Add("Sprites", &Text::_sprites);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/content/fields.h"
 #include "framework/boot/boot_instruction.h"
 
 namespace kelvo {
@@ -12,8 +13,11 @@ public:
 
     engine::Task Execute(IGame* game) override;
 
+    // Sources made up front, at the boot.
+    static constexpr engine::FieldRule kPoolSize = engine::Between(0, 1000);
+
     static void DeclareFields(auto& f) {
-        f.Add("AudioPoolSize", &BI_RegisterAudioPlayer::AudioPoolSize);
+        f.Add("AudioPoolSize", &BI_RegisterAudioPlayer::AudioPoolSize, kPoolSize);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/content_library.h"
 #include "engine/core/guarded.h"
 
 namespace kelvo {
@@ -23,9 +24,11 @@ struct Walk : std::enable_shared_from_this<Walk> {
                                " of the list is missing");
                 return;
             }
+            // Named now: a pending step's object may be gone by the time it fails.
+            failing = engine::DescribeComponent(*instruction);
             engine::Task task = engine::Task::Completed();
             if (!engine::GuardedCall([&] { task = instruction->Execute(game); },
-                                     [&](const std::string& error) { done.SetFailed(error); }))
+                                     [&](const std::string& error) { Fail(error); }))
                 return;
             if (!task.IsDone()) {
                 task.ContinueOnMainThread(
@@ -33,7 +36,7 @@ struct Walk : std::enable_shared_from_this<Walk> {
                 return;
             }
             if (task.IsFailed()) {
-                done.SetFailed(task.Error());
+                Fail(task.Error());
                 return;
             }
         }
@@ -42,11 +45,15 @@ struct Walk : std::enable_shared_from_this<Walk> {
 
     void After(const engine::Task& task) {
         if (task.IsFailed()) {
-            done.SetFailed(task.Error());
+            Fail(task.Error());
             return;
         }
         Continue();
     }
+
+    void Fail(const std::string& error) { done.SetFailed(failing + ": " + error); }
+
+    std::string failing;
 };
 
 }  // namespace

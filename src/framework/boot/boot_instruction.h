@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/task/task.h"
@@ -45,7 +46,7 @@ public:
     engine::Task Execute(IGame*) override { return engine::Task::Delay(_delayInMilliseconds); }
 
     static void DeclareFields(auto& f) {
-        f.Add("_delayInMilliseconds", &BI_Delay::_delayInMilliseconds);
+        f.Add("_delayInMilliseconds", &BI_Delay::_delayInMilliseconds, engine::NonNegative);
     }
 
 private:

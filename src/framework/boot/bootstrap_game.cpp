@@ -4,7 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/content/content_library.h"
+#include "engine/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "framework/services/game_states_provider.h"
 #include "framework/services/resource_provider.h"
 #include "framework/services/scene_loader.h"
@@ -32,8 +35,7 @@ void Game::LoadCurrentLevel() {
     if (!Reader())
         throw std::logic_error("LoadCurrentLevel: no progress store to read the level count from");
     const int levelCount = Reader()(*_dependencyContainer);
-    _gameStateMachine->Enter<LoadSceneState, std::string>(
-        "Level" + std::to_string(LevelSceneNumber(levelCount)));
+    _gameStateMachine->Enter<LoadSceneState, std::string>(LevelSceneName(levelCount));
 }
 
 BootstrapGame::~BootstrapGame() {
@@ -48,7 +50,13 @@ void BootstrapGame::Awake() {
         engine::GameObject::Destroy(GetGameObject());
         return;
     }
-    BuildRoot();
+    // Without a root nothing boots: the start ends here.
+    try {
+        BuildRoot();
+    } catch (const std::exception& e) {
+        engine::Engine::Current().StopWithError(engine::PlaceInContent(*this) +
+                                                ": the game root cannot be built: " + e.what());
+    }
 }
 
 void BootstrapGame::BuildRoot() {
@@ -90,9 +98,14 @@ engine::Routine Boot::WaitForRoot() {
         co_await engine::NextFrame{};
     IGameStateMachine* machine =
         BootstrapGame::Game()->DependencyContainer()->Single<IGameStateMachine>();
-    if (!machine)
-        throw std::logic_error("the game root has no state machine");
-    machine->Enter<BootState, BootInstructionList>(Instructions);
+    try {
+        if (!machine)
+            throw std::logic_error("the game root has no state machine");
+        machine->Enter<BootState, BootInstructionList>(Instructions);
+    } catch (const std::exception& e) {
+        engine::Engine::Current().StopWithError(engine::PlaceInContent(*this) +
+                                                ": the boot cannot start: " + e.what());
+    }
 }
 
 }  // namespace kelvo

@@ -2,15 +2,17 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "engine/content/fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
+#include "framework/boot/framework_states.h"
 #include "framework/boot/game.h"
 #include "framework/container/dependency_container.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
-#include "framework/boot/framework_states.h"
 #include "framework/state_machine/game_state_machine.h"
 
 namespace kelvo {
@@ -18,7 +20,8 @@ namespace kelvo {
 class Game : public IGame, public IService {
 public:
     Game(IDependencyContainer* dependencyContainer, IGameStateMachine* gameStateMachine)
-        : _dependencyContainer(RequireDependency(dependencyContainer, "Game", "IDependencyContainer")),
+        : _dependencyContainer(
+              RequireDependency(dependencyContainer, "Game", "IDependencyContainer")),
           _gameStateMachine(RequireDependency(gameStateMachine, "Game", "IGameStateMachine")) {}
 
     IDependencyContainer* DependencyContainer() const override { return _dependencyContainer; }
@@ -33,6 +36,10 @@ public:
     static void SetLevelCountReader(LevelCountReader reader);
     // The scene for a level count: the two level scenes take turns.
     static int LevelSceneNumber(int levelCount);
+    // Its name: "Level1" or "Level2".
+    static std::string LevelSceneName(int levelCount) {
+        return "Level" + std::to_string(LevelSceneNumber(levelCount));
+    }
 
 private:
     IDependencyContainer* _dependencyContainer;
@@ -54,7 +61,9 @@ public:
 
     void Remove() override {}
 
-    static void DeclareFields(auto& f) { f.Add("_loadingScreen", &BootstrapGame::_loadingScreen); }
+    static void DeclareFields(auto& f) {
+        f.Add("_loadingScreen", &BootstrapGame::_loadingScreen, engine::Required);
+    }
 
 protected:
     void Awake() override;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/fields.h"
 #include "engine/scene/ref.h"
 #include "framework/boot/boot_instruction.h"
 #include "framework/injection/mono_dependency_injector.h"
@@ -21,7 +22,9 @@ public:
 
     engine::Task Execute(IGame* game) override;
 
-    static void DeclareFields(auto& f) { f.Add("GameState", &BI_EnterGameStateSimple::GameState); }
+    static void DeclareFields(auto& f) {
+        f.Add("GameState", &BI_EnterGameStateSimple::GameState, engine::Required);
+    }
 };
 
 // Injects each injector, in order; each then injects its own list of components.
@@ -37,21 +40,25 @@ public:
 // Starts loading a scene next to the loaded ones; does not wait for it.
 class BI_LoadAdditiveScene : public BootInstruction {
 public:
-    std::string SceneName;
+    engine::ContentSceneName SceneName;
 
     engine::Task Execute(IGame* game) override;
 
-    static void DeclareFields(auto& f) { f.Add("SceneName", &BI_LoadAdditiveScene::SceneName); }
+    static void DeclareFields(auto& f) {
+        f.Add("SceneName", &BI_LoadAdditiveScene::SceneName, engine::Required);
+    }
 };
 
 // Loads a scene behind the loading screen, through LoadSceneState.
 class BI_LoadScene : public BootInstruction {
 public:
-    std::string SceneName;
+    engine::ContentSceneName SceneName;
 
     engine::Task Execute(IGame* game) override;
 
-    static void DeclareFields(auto& f) { f.Add("SceneName", &BI_LoadScene::SceneName); }
+    static void DeclareFields(auto& f) {
+        f.Add("SceneName", &BI_LoadScene::SceneName, engine::Required);
+    }
 
 private:
     IGameStateMachine* _gameStateMachine = nullptr;

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
-#include "engine/core/log.h"
+#include "engine/content/content_library.h"
+#include "engine/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "framework/services/loading_screen.h"
 #include "framework/services/scene_loader.h"
 
@@ -13,13 +16,28 @@ void BootState::Construct(IGame* game, ILoadingScreen* loadingScreen) {
     _loadingScreen = loadingScreen;
 }
 
+namespace {
+
+// The scene file a boot list lies in, from its first step still there.
+std::string FileOf(const BootInstructionList& instructions) {
+    for (const auto& instruction : instructions) {
+        if (const BootInstruction* i = instruction.Get())
+            return engine::ContentLibrary::SceneFile(i->GetGameObject().GetScene().Name());
+    }
+    return "a boot list";
+}
+
+}  // namespace
+
 void BootState::Enter(BootInstructionList instructions) {
     if (!_game)
         throw std::logic_error("BootState needs IGame registered to run its instructions");
+    const std::string file = FileOf(instructions);
     const engine::Task walk = RunInstructions(std::move(instructions), _game);
-    auto report = [](const engine::Task& t) {
+    // The game cannot go on from half a boot: the start ends, naming the step and its fault.
+    auto report = [file](const engine::Task& t) {
         if (t.IsFailed())
-            engine::Log::Error("boot run stopped: {}", t.Error());
+            engine::Engine::Current().StopWithError(file + ": the boot stopped at " + t.Error());
     };
     if (walk.IsDone())
         report(walk);

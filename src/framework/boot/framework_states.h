@@ -17,8 +17,9 @@ using BootInstructionList = std::vector<engine::Ref<BootInstruction>>;
 
 // Runs a scene's boot instructions in order. Instructions that finish at once all run inside
 // the switch; after a pending one the walk goes on at a later frame, on the main thread, even if
-// the machine has left this state meanwhile. A failing instruction ends its walk with a log
-// line; the later ones never run.
+// the machine has left this state meanwhile. A failing instruction ends the start: the later
+// ones never run, and the engine stops with a message naming the scene file, the step and the
+// fault (Engine::StopWithError).
 class BootState : public AGameStatePayloaded<BootInstructionList> {
 public:
     void Construct(IGame* game, ILoadingScreen* loadingScreen);

@@ -50,8 +50,8 @@ public:
     static void DeclareFields(auto& f) {
         AAudioData::DeclareFields(f);
         f.Add("_audio", &SimpleAudioData::_audio)
-            .Add("_volume", &SimpleAudioData::_volume)
-            .Add("_pitch", &SimpleAudioData::_pitch);
+            .Add("_volume", &SimpleAudioData::_volume, engine::Fraction)
+            .Add("_pitch", &SimpleAudioData::_pitch, engine::Positive);
     }
 
 private:

@@ -44,8 +44,8 @@ public:
         f.Add("Interactable", &Joystick::Interactable)
             .Add("Background", &Joystick::Background)
             .Add("Handle", &Joystick::Handle)
-            .Add("HandleRange", &Joystick::HandleRange)
-            .Add("DeadZone", &Joystick::DeadZone)
+            .Add("HandleRange", &Joystick::HandleRange, engine::NonNegative)
+            .Add("DeadZone", &Joystick::DeadZone, engine::Fraction)
             .Add("Dynamic", &Joystick::Dynamic);
     }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/content/fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -20,7 +21,8 @@ public:
 };
 
 // A full-screen cover. A fade always takes 0.5 s of game time, however far it has to go; a new
-// Show or Hide replaces a running fade, whose action then never runs.
+// Show or Hide replaces a running fade, whose action then never runs. Without its cover a fade
+// with an action ends the start (Engine::StopWithError): the action would never run.
 class LoadingScreen : public engine::Component, public ILoadingScreen, public IService {
 public:
     LoadingScreen() = default;
@@ -30,7 +32,9 @@ public:
     void Hide(std::function<void()> action) override { Fade(0, std::move(action)); }
     void Remove() override {}
 
-    static void DeclareFields(auto& f) { f.Add("_canvasGroup", &LoadingScreen::_canvasGroup); }
+    static void DeclareFields(auto& f) {
+        f.Add("_canvasGroup", &LoadingScreen::_canvasGroup, engine::Required);
+    }
 
 private:
     static constexpr float _fadeDuration = 0.5f;

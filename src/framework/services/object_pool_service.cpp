@@ -25,20 +25,10 @@ void ObjectPoolService::ResetPoolDictionary() {
 }
 
 void ObjectPoolService::LoadPools() {
+    // Every description is read (and its template and size checked) before any copy is made:
+    // a broken one stops the load with nothing half built.
     const std::vector<ObjectPoolData*> descriptions =
         _resourceProvider->LoadList<ObjectPoolData>(_poolDataPath);
-    // All checked before any copy is made: a broken description stops the load with nothing
-    // half built.
-    for (const ObjectPoolData* data : descriptions) {
-        const std::string file = "Resources/" + data->Path() + ".json";
-        if (!data->Prefab)
-            throw engine::ContentError(file + ": field Prefab: no template is set");
-        if (data->StartSize < 0) {
-            throw engine::ContentError(file +
-                                       ": field StartSize: " + std::to_string(data->StartSize) +
-                                       " copies cannot be made; it must be 0 or more");
-        }
-    }
     for (const ObjectPoolData* data : descriptions) {
         _poolDictionary.insert_or_assign(
             data, ObjectPool(data->Prefab, data->StartSize,

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/content/asset.h"
+#include "engine/content/fields.h"
 #include "engine/content/template.h"
 #include "framework/container/dependency_container.h"
 #include "framework/container/service.h"
@@ -20,9 +21,12 @@ public:
     // Copies are injected through the MonoDependencyInjector on their root object.
     bool InjectDependencies = false;
 
+    // Copies made up front, when the pools load.
+    static constexpr engine::FieldRule kStartSize = engine::Between(0, 10000);
+
     static void DeclareFields(auto& f) {
-        f.Add("Prefab", &ObjectPoolData::Prefab)
-            .Add("StartSize", &ObjectPoolData::StartSize)
+        f.Add("Prefab", &ObjectPoolData::Prefab, engine::Required)
+            .Add("StartSize", &ObjectPoolData::StartSize, kStartSize)
             .Add("InjectDependencies", &ObjectPoolData::InjectDependencies);
     }
 };
@@ -47,8 +51,8 @@ public:
                       IDependencyContainer* dependencyContainer)
         : _resourceProvider(
               RequireDependency(resourceProvider, "ObjectPoolService", "IResourceProvider")),
-          _dependencyContainer(
-              RequireDependency(dependencyContainer, "ObjectPoolService", "IDependencyContainer")) {}
+          _dependencyContainer(RequireDependency(dependencyContainer, "ObjectPoolService",
+                                                 "IDependencyContainer")) {}
     using Constructors = kelvo::Constructors<Ctor<IResourceProvider, IDependencyContainer>>;
 
     PooledObject& GetPooledObject(const ObjectPoolData* data) override;

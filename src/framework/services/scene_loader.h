@@ -21,7 +21,9 @@ public:
                                         std::function<void()> onComplete) = 0;
 };
 
-// Loads on the process-wide runner, so a load outlives the scene that asked for it.
+// Loads on the process-wide runner, so a load outlives the scene that asked for it. A scene
+// that is missing or fails to build ends the start (Engine::StopWithError, naming the scene
+// and the fault); `onComplete` then never runs.
 class SceneLoader : public ISceneLoader, public IService {
 public:
     explicit SceneLoader(ICoroutineRunner* coroutineRunner)

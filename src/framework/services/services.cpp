@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "engine/content/content_library.h"
 #include "engine/core/time.h"
+#include "engine/engine.h"
 #include "engine/scene/game_object.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/loading_screen.h"
@@ -23,19 +25,41 @@ void SceneLoader::LoadAdditiveSceneAsync(const std::string& name,
 
 void SceneLoader::Start(const std::string& name, engine::LoadSceneMode mode,
                         std::function<void()> onComplete) {
-    _coroutineRunner->StartCoroutine([](std::string name, engine::LoadSceneMode mode,
-                                        std::function<void()> onComplete) -> engine::Routine {
-        const auto load = engine::Scenes::LoadAsync(name, mode);
-        while (!load->IsDone())
-            co_await engine::NextFrame{};
-        if (onComplete)
-            onComplete();
-    }(name, mode, std::move(onComplete)));
+    // A scene that does not load leaves the game with nothing to go on to: the start ends.
+    const auto fail = [name](const std::string& error) {
+        engine::Engine::Current().StopWithError("loading scene '" + name + "' failed: " + error);
+    };
+    if (!engine::SceneManager::Current().HasScene(name)) {
+        fail("there is no scene file " + engine::ContentLibrary::SceneFile(name));
+        return;
+    }
+    _coroutineRunner->StartCoroutine(
+        [](std::string name, engine::LoadSceneMode mode, std::function<void()> onComplete,
+           std::function<void(const std::string&)> fail) -> engine::Routine {
+            const auto load = engine::Scenes::LoadAsync(name, mode);
+            while (!load->IsDone())
+                co_await engine::NextFrame{};
+            if (!load->Error().empty()) {
+                fail(load->Error());
+                co_return;
+            }
+            if (onComplete)
+                onComplete();
+        }(name, mode, std::move(onComplete), fail));
 }
 
 void LoadingScreen::Fade(float target, std::function<void()> action) {
     if (_fadeRoutine)
         StopCoroutine(_fadeRoutine);
+    // A scene loads once its cover is up: without a cover what waits on it never runs, and
+    // the game cannot go on.
+    if (!_canvasGroup) {
+        if (action) {
+            engine::Engine::Current().StopWithError(engine::PlaceInContent(*this) +
+                                                    ": field _canvasGroup: the cover is missing");
+        }
+        return;
+    }
     _fadeRoutine = StartCoroutine(FadeRoutine(target, std::move(action)));
 }
 

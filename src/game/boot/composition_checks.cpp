@@ -3,19 +3,21 @@
 #include <set>
 #include <string>
 
+#include "engine/content/content_library.h"
 #include "engine/content/fields.h"
 #include "engine/scene/game_object.h"
+#include "framework/boot/bootstrap_game.h"
+#include "framework/boot/framework_instructions.h"
 #include "game/boot/game_instructions.h"
+#include "game/city/city_checks.h"
 #include "game/city/district.h"
 #include "game/city/level.h"
 #include "game/city/mission_point.h"
 #include "game/city/police_station.h"
-#include "game/city/city_checks.h"
 #include "game/city/waypoint.h"
 
 namespace game {
 namespace {
-
 
 // Every waypoint a car can reach from `start` along the links.
 std::set<const Waypoint*> Reachable(const Waypoint& start) {
@@ -73,7 +75,8 @@ void CheckLevel(const Level& level, std::vector<std::string>& problems) {
             continue;
         const Waypoint* first = station->InitialWaypoint();
         if (!first) {
-            problems.push_back(Where(*station, "PoliceStation") + ", field _initialWaypoint: empty");
+            problems.push_back(Where(*station, "PoliceStation") +
+                               ", field _initialWaypoint: empty");
             continue;
         }
         const std::set<const Waypoint*> reach = Reachable(*first);
@@ -115,6 +118,19 @@ std::vector<std::string> CheckComposition(const std::vector<engine::GameObject*>
         }
         for (const auto* i : root->GetComponentsInChildren<BI_InitializeLevel>(true))
             Require(i->_level, *i, "BI_InitializeLevel", "_level", problems);
+        // The saved city picks one of the two level scenes: both must be there.
+        const engine::ContentLibrary* library = engine::ContentLibrary::CurrentOrNull();
+        for (const auto* load :
+             root->GetComponentsInChildren<kelvo::BI_LoadSceneFromProgress>(true)) {
+            for (const int levelCount : {1, 2}) {
+                const std::string scene = kelvo::Game::LevelSceneName(levelCount);
+                if (library && !library->HasScene(scene)) {
+                    problems.push_back(Where(*load, "BI_LoadSceneFromProgress") +
+                                       ": the level scene " +
+                                       engine::ContentLibrary::SceneFile(scene) + " is missing");
+                }
+            }
+        }
     }
     return problems;
 }

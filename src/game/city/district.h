@@ -75,7 +75,7 @@ public:
 
     static void DeclareFields(auto& f) {
         f.Add("PoliceStation", &District::PoliceStation)
-            .Add("UnlockCost", &District::UnlockCost)
+            .Add("UnlockCost", &District::UnlockCost, engine::NonNegative)
             .Add("MissionPoints", &District::MissionPoints)
             .Add("AttachedWaypoints", &District::AttachedWaypoints)
             .Add("UnlockPopupPoint", &District::UnlockPopupPoint)

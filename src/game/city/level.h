@@ -135,7 +135,7 @@ public:
     static void DeclareFields(auto& f) {
         f.Add("NextLocIcon", &Level::NextLocIcon)
             .Add("NextLocName", &Level::NextLocName)
-            .Add("TravelToNextLevelCost", &Level::TravelToNextLevelCost)
+            .Add("TravelToNextLevelCost", &Level::TravelToNextLevelCost, engine::NonNegative)
             .Add("Districts", &Level::Districts)
             .Add("BoosterHouses", &Level::BoosterHouses)
             .Add("CriminalDataList", &Level::CriminalDataList)

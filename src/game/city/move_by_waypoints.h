@@ -45,9 +45,10 @@ public:
     engine::Transform* EndWay() const { return _endWay.Get(); }
 
     static void DeclareFields(auto& f) {
-        f.Add("_speed", &MoveByWaypoints::_speed)
-            .Add("_rotationSpeed", &MoveByWaypoints::_rotationSpeed)
-            .Add("_waypointTrackRadius", &MoveByWaypoints::_waypointTrackRadius)
+        f.Add("_speed", &MoveByWaypoints::_speed, engine::NonNegative)
+            .Add("_rotationSpeed", &MoveByWaypoints::_rotationSpeed, engine::NonNegative)
+            .Add("_waypointTrackRadius", &MoveByWaypoints::_waypointTrackRadius,
+                 engine::NonNegative)
             .Add("_pathRenderer", &MoveByWaypoints::_pathRenderer)
             .Add("_endWay", &MoveByWaypoints::_endWay)
             .Add("_lineYPos", &MoveByWaypoints::_lineYPos);

@@ -41,7 +41,7 @@ class PoliceStation : public engine::Component, public kelvo::ITouchRaycastTarge
 public:
     // Upgrades needed for each next star; they add up to the station's 100 upgrades.
     static constexpr std::array<int, 10> RequiredUpgradesForStar = {4,  6,  10, 10, 11,
-                                                                     11, 12, 12, 12, 12};
+                                                                    11, 12, 12, 12, 12};
 
     // Number of upgrades bought, from the store; read within the upgrade table.
     int UpgradeLevel = 0;
@@ -133,13 +133,13 @@ public:
         f.Add("PoliceStationType", &PoliceStation::PoliceStationType)
             .Add("PoliceStationIcon", &PoliceStation::PoliceStationIcon)
             .Add("PoliceCarIcon", &PoliceStation::PoliceCarIcon)
-            .Add("_baseIncome", &PoliceStation::_baseIncome)
-            .Add("_baseCost", &PoliceStation::_baseCost)
+            .Add("_baseIncome", &PoliceStation::_baseIncome, engine::NonNegative)
+            .Add("_baseCost", &PoliceStation::_baseCost, engine::NonNegative)
             .Add("_initialWaypoint", &PoliceStation::_initialWaypoint)
             .Add("_upgradePs", &PoliceStation::_upgradePs)
             .Add("_unlockPs", &PoliceStation::_unlockPs)
-            .Add("_incomeDegreeBasis", &PoliceStation::_incomeDegreeBasis)
-            .Add("_costDegreeBasis", &PoliceStation::_costDegreeBasis)
+            .Add("_incomeDegreeBasis", &PoliceStation::_incomeDegreeBasis, engine::Positive)
+            .Add("_costDegreeBasis", &PoliceStation::_costDegreeBasis, engine::Positive)
             .Add("_visualTransform", &PoliceStation::_visualTransform);
     }
 

@@ -25,8 +25,8 @@ public:
     static void DeclareFields(auto& f) {
         f.Add("Photo", &CriminalData::Photo)
             .Add("Name", &CriminalData::Name)
-            .Add("RequiredEvidence", &CriminalData::RequiredEvidence)
-            .Add("MoneyReward", &CriminalData::MoneyReward)
+            .Add("RequiredEvidence", &CriminalData::RequiredEvidence, engine::NonNegative)
+            .Add("MoneyReward", &CriminalData::MoneyReward, engine::NonNegative)
             .Add("NextCriminalData", &CriminalData::NextCriminalData);
     }
 };

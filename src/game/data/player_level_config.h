@@ -20,10 +20,12 @@ struct PlayerLevelConfig {
     int CarSpeedButtonGemCost = 0;
 
     static void DeclareFields(auto& f) {
-        f.Add("RequiredExp", &PlayerLevelConfig::RequiredExp)
-            .Add("Reward", &PlayerLevelConfig::Reward)
-            .Add("ExtraMissionGemCost", &PlayerLevelConfig::ExtraMissionGemCost)
-            .Add("CarSpeedButtonGemCost", &PlayerLevelConfig::CarSpeedButtonGemCost);
+        f.Add("RequiredExp", &PlayerLevelConfig::RequiredExp, engine::NonNegative)
+            .Add("Reward", &PlayerLevelConfig::Reward, engine::NonNegative)
+            .Add("ExtraMissionGemCost", &PlayerLevelConfig::ExtraMissionGemCost,
+                 engine::NonNegative)
+            .Add("CarSpeedButtonGemCost", &PlayerLevelConfig::CarSpeedButtonGemCost,
+                 engine::NonNegative);
     }
 };
 

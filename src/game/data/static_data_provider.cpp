@@ -54,14 +54,6 @@ void CheckPlayerLevelTable(const game::PlayerLevelConfigData& table) {
                    std::to_string(level.RequiredExp) + " is not above the level before (" +
                        std::to_string(levels[i - 1].RequiredExp) + ")");
         }
-        const std::pair<const char*, int> amounts[] = {
-            {"Reward", level.Reward},
-            {"ExtraMissionGemCost", level.ExtraMissionGemCost},
-            {"CarSpeedButtonGemCost", level.CarSpeedButtonGemCost}};
-        for (const auto& [name, value] : amounts) {
-            if (value < 0)
-                Refuse(table, kClass, at + name, std::to_string(value) + " is below 0");
-        }
     }
 }
 

@@ -45,8 +45,8 @@ public:
         f.Add("Description", &Booster::Description)
             .Add("Icon", &Booster::Icon)
             .Add("IsAvailableToActivate", &Booster::IsAvailableToActivate)
-            .Add("_activeTime", &Booster::_activeTime)
-            .Add("_cooldownTime", &Booster::_cooldownTime);
+            .Add("_activeTime", &Booster::_activeTime, engine::NonNegative)
+            .Add("_cooldownTime", &Booster::_cooldownTime, engine::NonNegative);
     }
 
 protected:
@@ -81,7 +81,7 @@ public:
 
     static void DeclareFields(auto& f) {
         Booster::DeclareFields(f);
-        f.Add("_value", &MultiplierBooster::_value);
+        f.Add("_value", &MultiplierBooster::_value, engine::NonNegative);
     }
 
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "engine/content/asset.h"
 #include "engine/content/fields.h"
@@ -29,7 +30,7 @@ public:
     virtual void Apply() = 0;
 
     static void DeclareFields(auto& f) {
-        f.Add("Cost", &GlobalUpgrade::Cost)
+        f.Add("Cost", &GlobalUpgrade::Cost, engine::NonNegative)
             .Add("Name", &GlobalUpgrade::Name)
             .Add("Description", &GlobalUpgrade::Description)
             .Add("Icon", &GlobalUpgrade::Icon);
@@ -49,10 +50,14 @@ public:
     game::PoliceStationType PoliceStationType() const { return _policeStationType; }
     float Value() const { return _value; }
 
+    // A multiplier; each chance kind declares its own rule, a probability added.
+    static constexpr engine::FieldRule kValue = engine::NonNegative;
+
     static void DeclareFields(auto& f) {
         GlobalUpgrade::DeclareFields(f);
+        using Kind = typename std::remove_cvref_t<decltype(f)>::Class;
         f.Add("_policeStationType", &PoliceStationGlobalUpgrade::_policeStationType)
-            .Add("_value", &PoliceStationGlobalUpgrade::_value);
+            .Add("_value", &PoliceStationGlobalUpgrade::_value, Kind::kValue);
     }
 
 protected:
@@ -83,14 +88,17 @@ public:
 class SuccessChanceUpgrade : public PoliceStationGlobalUpgrade {
 public:
     SuccessChanceUpgrade();
+    static constexpr engine::FieldRule kValue = engine::Fraction;
 };
 class TipsChanceUpgrade : public PoliceStationGlobalUpgrade {
 public:
     TipsChanceUpgrade();
+    static constexpr engine::FieldRule kValue = engine::Fraction;
 };
 class GemsChanceUpgrade : public PoliceStationGlobalUpgrade {
 public:
     GemsChanceUpgrade();
+    static constexpr engine::FieldRule kValue = engine::Fraction;
 };
 
 // The whole city earns `_value` times as much (replaces).
@@ -106,7 +114,7 @@ public:
 
     static void DeclareFields(auto& f) {
         GlobalUpgrade::DeclareFields(f);
-        f.Add("_value", &GlobalIncomeMultiplierUpgrade::_value);
+        f.Add("_value", &GlobalIncomeMultiplierUpgrade::_value, engine::NonNegative);
     }
 
 private:

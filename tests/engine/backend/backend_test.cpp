@@ -5,6 +5,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/input_router.h"
+#include "engine/core/log.h"
+#include "engine/engine.h"
 #include "engine/input/input.h"
 #include "engine/test_world.h"
 
@@ -73,6 +75,33 @@ TEST(DeviceInputRouter, QuitStopsTheRunAndDropsWhatFollows) {
     HeadlessBackend backend;
     backend.Input().Push(At(T::Quit, 0));
     EXPECT_EQ(world.engine.Run(backend, 10), 0);
+}
+
+// Stops the run with an error in the frame it is told to.
+class Failing : public Component {
+public:
+    int atFrame = 0;
+    int frames = 0;
+
+protected:
+    void Update() override {
+        if (++frames == atFrame) {
+            Engine::Current().StopWithError("Scenes/Boot.json: the boot stopped");
+            Engine::Current().StopWithError("a later fault");
+        }
+    }
+};
+
+TEST(EngineRun, AnErrorEndsTheRunAfterItsFrameAndTheFirstMessageIsKept) {
+    TestWorld world;
+    HeadlessBackend backend;
+    auto& failing = GameObject::Create("Failing").AddComponent<Failing>();
+    failing.atFrame = 3;
+    LogCapture log;
+    EXPECT_EQ(world.engine.Run(backend, 100), 3);
+    EXPECT_EQ(world.engine.StopError(), "Scenes/Boot.json: the boot stopped");
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"a later fault"}) << "only logged";
+    EXPECT_EQ(world.engine.Run(backend, 100), 0) << "a stopped engine stays stopped";
 }
 
 TEST(AudioDevice, SourcesPlayStopAndSetVolumeOnTheBackendsDevice) {

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <fstream>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/test_world.h"
+#include "engine/ui/sprite.h"
 #include "support/temp_folder.h"
 
 namespace engine::testing {
@@ -29,16 +31,20 @@ struct engine::EnumNames<engine::testing::Siren> {
 namespace engine::testing {
 namespace {
 
-// Stands in for the game's amounts: a type that reads itself from a text.
+// Stands in for the game's amounts: a type that reads itself from a text, ordered and made
+// from a double, so that a range applies to it.
 struct Amount {
     double value = 0;
+    Amount() = default;
+    explicit Amount(double v) : value(v) {}
+    auto operator<=>(const Amount&) const = default;
     static Amount FromText(std::string_view text) {
         double v = 0;
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (error != std::errc() || end != text.data() + text.size()) {
             throw std::invalid_argument("'" + std::string(text) + "' is not an amount");
         }
-        return {v};
+        return Amount(v);
     }
 };
 
@@ -69,26 +75,44 @@ public:
     Config* Next = nullptr;
     std::uint8_t Small = 0;
     ContentFilePath Picture;
+    float Share = 0;
 
     // A template, so that kinds of Config can declare these too.
     static void DeclareFields(auto& f) {
         f.Add("Flag", &Config::Flag)
             .Add("Count", &Config::Count)
-            .Add("Speed", &Config::Speed)
+            .Add("Speed", &Config::Speed, NonNegative)
             .Add("Title", &Config::Title)
             .Add("Mode", &Config::Mode)
-            .Add("Size", &Config::Size)
+            .Add("Size", &Config::Size, Positive)
             .Add("Offset", &Config::Offset)
             .Add("Turn", &Config::Turn)
             .Add("Tint", &Config::Tint)
-            .Add("Price", &Config::Price)
-            .Add("Numbers", &Config::Numbers)
+            .Add("Price", &Config::Price, NonNegative)
+            .Add("Numbers", &Config::Numbers, Between(1, 9))
             .Add("Triple", &Config::Triple)
             .Add("Best", &Config::Best)
             .Add("Stars", &Config::Stars)
             .Add("Next", &Config::Next)
             .Add("Small", &Config::Small)
-            .Add("Picture", &Config::Picture);
+            .Add("Picture", &Config::Picture)
+            .Add("Share", &Config::Share, Fraction);
+    }
+};
+
+// Made with a name that must be given, and a file whose contents are checked.
+class Poster : public Asset {
+public:
+    std::string Caption;
+    ContentFilePath Picture;
+
+    static void CheckPicture(const std::filesystem::path& file) {
+        if (std::filesystem::file_size(file) == 0)
+            throw std::runtime_error("the file is empty");
+    }
+    static void DeclareFields(auto& f) {
+        f.Add("Caption", &Poster::Caption, Required)
+            .Add("Picture", &Poster::Picture, FieldRule{.checkFile = CheckPicture});
     }
 };
 
@@ -143,6 +167,9 @@ ClassRegistry& TestClasses() {
         r.AddAsset<Config>("Config");
         r.AddAsset<SpecialConfig>("SpecialConfig");
         r.AddAsset<OtherAsset>("OtherAsset");
+        r.AddAsset<Poster>("Poster");
+        r.AddAsset<Sprite>("Sprite");
+        r.AddAsset<AudioClip>("AudioClip");
         r.AddComponent<Light>("Light");
         r.AddComponent<Car>("Car");
         return r;
@@ -338,10 +365,76 @@ TEST_F(Content, BrokenFilesAreRefusedWithMessagesThatSayWhereAndWhat) {
          "Resources/Bad.json:1: class Config, field Tint[2]: 5e+38 is beyond the range of a "
          "float (about 3.4e38)"},
         {"a long value is cut", R"({"class": ")" + std::string(500, 'X') + R"("})",
-         "Resources/Bad.json:1: unknown class '" + std::string(57, 'X') +
-             "... (500 characters)'"},
+         "Resources/Bad.json:1: unknown class '" + std::string(57, 'X') + "... (500 characters)'"},
+        {"a folder for a file", R"({"class": "Config", "fields": {"Picture": "Art"}})",
+         "Resources/Bad.json:1: class Config, field Picture: 'Art' is a folder, not a file"},
+        // Values outside the range declared with the field.
+        {"below its range", R"({"class": "Config", "fields": {"Speed": -0.5}})",
+         "Resources/Bad.json:1: class Config, field Speed: -0.5 is out of range: it must be at "
+         "least 0"},
+        {"above its range", R"({"class": "Config", "fields": {"Share": 1.5}})",
+         "Resources/Bad.json:1: class Config, field Share: 1.5 is out of range: it must be from 0 "
+         "to 1"},
+        {"the bound of an open range", R"({"class": "Config", "fields": {"Size": [1, 0]}})",
+         "Resources/Bad.json:1: class Config, field Size[1]: 0 is out of range: it must be above "
+         "0"},
+        {"an item of a list", R"({"class": "Config", "fields": {"Numbers": [3, 10]}})",
+         "Resources/Bad.json:1: class Config, field Numbers[1]: 10 is out of range: it must be "
+         "from 1 to 9"},
+        {"a negative amount", R"({"class": "Config", "fields": {"Price": "-1E+09"}})",
+         "Resources/Bad.json:1: class Config, field Price: -1E+09 is out of range: it must be at "
+         "least 0"},
+        // Fields that must be given.
+        {"a required field left out", R"({"class": "Poster", "fields": {"Picture": null}})",
+         "Resources/Bad.json:1: class Poster, field Caption: required, but not given"},
+        {"no fields at all", R"({"class": "Poster"})",
+         "Resources/Bad.json:1: class Poster, field Caption: required, but not given"},
+        {"a required field null", R"({"class": "Poster", "fields": {"Caption": null}})",
+         "Resources/Bad.json:1: class Poster, field Caption: required, but null"},
+        {"a required text empty", R"({"class": "Poster", "fields": {"Caption": ""}})",
+         "Resources/Bad.json:1: class Poster, field Caption: required, but empty"},
+        {"a file its check refuses",
+         R"({"class": "Poster", "fields": {"Caption": "Wanted", "Picture": "Art/empty.svg"}})",
+         "Resources/Bad.json:1: class Poster, field Picture: 'Art/empty.svg': the file is empty"},
+        // The engine's own files: a sprite's SVG, a sound's WAV.
+        {"a sprite without its file", R"({"class": "Sprite", "fields": {"Size": [10, 10]}})",
+         "Resources/Bad.json:1: class Sprite, field File: required, but not given"},
+        {"a sprite on an empty file", R"({"class": "Sprite", "fields": {"File": "Art/empty.svg"}})",
+         "Resources/Bad.json:1: class Sprite, field File: 'Art/empty.svg': the file is empty"},
+        {"a sprite on a file that is no SVG",
+         R"({"class": "Sprite", "fields": {"File": "Art/photo.svg"}})",
+         "Resources/Bad.json:1: class Sprite, field File: 'Art/photo.svg': not an SVG picture: "
+         "no <svg> element"},
+        {"a sprite on the content folder", R"({"class": "Sprite", "fields": {"File": "."}})",
+         "Resources/Bad.json:1: class Sprite, field File: file path '.' is not a plain relative "
+         "path inside the content folder"},
+        {"a sprite of negative size",
+         R"({"class": "Sprite", "fields": {"File": "Art/badge.svg", "Size": [-1e9, 10]}})",
+         "Resources/Bad.json:1: class Sprite, field Size[0]: -1000000000 is out of range: it must "
+         "be from 1 to 8192"},
+        {"a sprite of absurd size",
+         R"({"class": "Sprite", "fields": {"File": "Art/badge.svg", "Size": [10, 4294967296]}})",
+         "Resources/Bad.json:1: class Sprite, field Size[1]: 4294967296 is out of range: it must "
+         "be from 1 to 8192"},
+        {"a sound without its file", R"({"class": "AudioClip", "fields": {"Length": 1}})",
+         "Resources/Bad.json:1: class AudioClip, field File: required, but not given"},
+        {"a sound on a file that is no WAV",
+         R"({"class": "AudioClip", "fields": {"File": "Art/badge.svg"}})",
+         "Resources/Bad.json:1: class AudioClip, field File: 'Art/badge.svg': not a WAV file: no "
+         "RIFF/WAVE header"},
+        {"a sound of negative length",
+         R"({"class": "AudioClip", "fields": {"File": "Sounds/blank.wav", "Length": -1}})",
+         "Resources/Bad.json:1: class AudioClip, field Length: -1 is out of range: it must be at "
+         "least 0"},
     };
     Write("Resources/Other.json", R"({"class": "OtherAsset"})");
+    Write("Art/badge.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"/>)");
+    Write("Art/empty.svg", "");
+    Write("Art/photo.svg", "\x89PNG\r\n");
+    // 8 kHz mono 8-bit, no samples.
+    Write("Sounds/blank.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                          "\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\0\0\0\0",
+                                          44));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write("Resources/Bad.json", c.text);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/raster/draw_list_executor.h"
 #include "engine/backend/raster/raster_fonts.h"
+#include "engine/core/log.h"
 #include "engine/draw/draw_list_builder.h"
 #include "engine/draw/frame_presenter.h"
 #include "engine/render/camera.h"
@@ -182,6 +184,50 @@ TEST_F(ExecutorTest, TextTexturesAreKeptUpToTheirBoundAndSpritesOncePerSize) {
     renderer.Draw(list);
     EXPECT_EQ(renderer.Executor().TextTextureCount(), DrawListExecutor::kTextTextureLimit);
     EXPECT_EQ(renderer.Executor().SpriteTextureCount(), 2u);
+}
+
+// Only a regular file reaches the SVG reader: an empty name (which gives the content folder
+// itself), a folder, a missing file and a raster too large to make are each refused with a
+// warning naming the sprite, and the rest of the list is drawn.
+TEST_F(ExecutorTest, SpritesThatAreNoFileAreRefusedNamingThem) {
+    std::filesystem::create_directories(folder / "Art");
+    std::ofstream(folder / "Dot.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
+           R"(<rect width="4" height="4" fill="#ff0000"/></svg>)";
+    const std::string root = folder.Path().string();
+    const struct {
+        std::string name;
+        int size;
+        std::string warning;
+    } cases[] = {
+        {"", 8, "cannot draw the sprite '" + root + "/': it names no file"},
+        {"Art", 8, "cannot draw the sprite '" + root + "/Art': not a file"},
+        {"None.svg", 8, "cannot draw the sprite '" + root + "/None.svg': no such file"},
+        {"Dot.svg", 20000,
+         "cannot draw the sprite '" + root +
+             "/Dot.svg': too large to draw at 20000 x 20000 "
+             "pixels"},
+    };
+    LogCapture log;
+    DrawList list;
+    list.width = list.height = kSize;
+    list.assetRoot = root;
+    for (const auto& c : cases) {
+        TextureKey key;
+        key.kind = TextureKind::Sprite;
+        key.width = key.height = c.size;
+        OnScreen(list.Append(key, c.name, nullptr, 3));
+    }
+    TextureKey dot;
+    dot.kind = TextureKind::Sprite;
+    dot.width = dot.height = 8;
+    OnScreen(list.Append(dot, "Dot.svg", nullptr, 3));
+    renderer.Draw(list);
+    std::vector<std::string> warnings;
+    for (const auto& c : cases)
+        warnings.push_back(c.warning);
+    EXPECT_THAT(log.Texts(), ::testing::UnorderedElementsAreArray(warnings));
+    EXPECT_EQ(Red(At(4, kSize - 4)), 255) << "the good sprite is drawn";
 }
 
 // Big texts fill the byte bound long before the count bound: the oldest go, and what is kept

@@ -42,7 +42,10 @@ TEST_F(PresentationContent, EveryClassLoadsItsFields) {
           R"({"class": "ProjectSettings", "fields": {"Layers": ["Default", "", "Cars"]}})");
     Write("Resources/Materials/Red.json",
           R"({"class": "Material", "fields": {"Color": "#FF0000"}})");
-    Write("Sounds/siren.wav", "RIFF");  // only its presence is checked on load
+    // The smallest WAV the loader takes: 8 kHz mono 8-bit, no samples.
+    Write("Sounds/siren.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0"
+                                          "\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0data\0\0\0\0",
+                                          44));
     Write("Resources/Sounds/Siren.json",
           R"({"class": "AudioClip", "fields": {"File": "Sounds/siren.wav", "Length": 1.5}})");
     Write("Resources/Prefabs/Car.json", R"({"object": {

@@ -104,7 +104,10 @@ TEST_F(BootList, AFailureEndsTheWalkAndLaterStepsNeverRun) {
             RunInstructions({Ref<BootInstruction>(&bundle), Add("after bundle")}, nullptr);
         RunUntilDone(done);
         EXPECT_TRUE(done.IsFailed());
-        EXPECT_EQ(done.Error(), c.error) << "the bundle passes its member's error on";
+        EXPECT_EQ(done.Error(), std::string("object 'bundle', component BootInstructionBundle: "
+                                            "object 'failing', component Step: ") +
+                                    c.error)
+            << "the bundle passes its member's error on, each naming its step";
         EXPECT_THAT(log, ElementsAre("first", "failing"));
     }
 }

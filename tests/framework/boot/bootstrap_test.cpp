@@ -312,22 +312,32 @@ TEST_F(BootStates, ABundleWithADelayHoldsTheNextStepUntilItsStateIsEntered) {
     EXPECT_EQ(stateWhenNext, &Machine().GetState<EmptyState>());
 }
 
-TEST_F(BootStates, AFailingStepEndsItsWalkWithALogLineAndChangesNothingElse) {
+// The game cannot go on from half a boot: the engine stops, with the scene's file, the step
+// and the fault for the app to show.
+TEST_F(BootStates, AFailingStepEndsTheStartNamingTheFileTheStepAndTheFault) {
     const struct {
         const char* name;
         std::function<Task()> result;
     } failures[] = {
         {"thrown", []() -> Task { throw std::runtime_error("no save folder"); }},
         {"failed task", [] { return Task::Failed("no save folder"); }},
+        {"failed later",
+         [] { return Task::Run([] { throw std::runtime_error("no save folder"); }); }},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
+        world.reset();
+        world = std::make_unique<engine::testing::TestWorld>();
         journal.clear();
-        engine::LogCapture log;
+        Register("First", [this] { AddBootstrap(); });
+        Load("First");
         Machine().Enter<BootState, BootInstructionList>(
             {Step("first"), Step("bad", f.result), Step("never")});
+        RunUntil([&] { return world->engine.StopError().has_value(); });
         EXPECT_THAT(journal, ElementsAre("first", "bad"));
-        EXPECT_THAT(log.Texts(), Contains(HasSubstr("boot run stopped: no save folder")));
+        EXPECT_EQ(world->engine.StopError(),
+                  "Scenes/First.json: the boot stopped at object 'bad', component Note: no save "
+                  "folder");
         EXPECT_EQ(Machine().CurrentState(), &Machine().GetState<BootState>());
     }
 }

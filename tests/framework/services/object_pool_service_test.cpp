@@ -138,10 +138,11 @@ TEST_F(PoolService, ABrokenDescriptionStopsTheLoadNamingItsFileWithNothingMade) 
     };
     const Case cases[] = {
         {"no_prefab",
-         "Resources/ScriptableObjects/ObjectPoolData/Tips.json: field Prefab: no template is set"},
+         "Resources/ScriptableObjects/ObjectPoolData/Tips.json:1: class ObjectPoolData, field "
+         "Prefab: required, but not given"},
         {"negative_size",
-         "Resources/ScriptableObjects/ObjectPoolData/Gems.json: field StartSize: -1 copies "
-         "cannot be made; it must be 0 or more"},
+         "Resources/ScriptableObjects/ObjectPoolData/Gems.json:1: class ObjectPoolData, field "
+         "StartSize: -1 is out of range: it must be from 0 to 10000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);

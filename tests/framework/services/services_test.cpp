@@ -8,13 +8,13 @@
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/game_states_provider.h"
 #include "framework/services/joystick.h"
+#include "framework/services/loading_screen.h"
 #include "framework/services/object_pool_service.h"
 #include "framework/services/resource_provider.h"
+#include "framework/services/scene_loader.h"
 #include "framework/services/total_playtime_counter.h"
 #include "framework/services/world_ui_service.h"
 #include "framework/state_machine/game_state_machine.h"
-#include "framework/services/loading_screen.h"
-#include "framework/services/scene_loader.h"
 
 namespace kelvo {
 namespace {
@@ -66,6 +66,23 @@ TEST_F(Cover, ShowingAnOpaqueCoverStillTakesTheWholeFade) {
     EXPECT_EQ(group->Alpha(), 1.0f);
 }
 
+// Without its cover nothing can load behind it: a fade that something waits for ends the start.
+TEST_F(Cover, AFadeWithoutItsCoverEndsTheStartIfAnActionWaitsOnIt) {
+    engine::GameObject::Destroy(group->GetGameObject());
+    world.RunFrames(1);
+    screen = &engine::GameObject::Create("Screen").AddComponent<LoadingScreen>(
+        engine::Ref<engine::CanvasGroup>());
+    screen->Hide(nullptr);
+    EXPECT_FALSE(world.engine.StopError()) << "nothing waits on a plain hide";
+    bool loaded = false;
+    screen->Show([&] { loaded = true; });
+    world.Advance(1);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(world.engine.StopError(),
+              "Scenes/Untitled.json: object 'Screen', component LoadingScreen: field "
+              "_canvasGroup: the cover is missing");
+}
+
 class Loads : public ::testing::Test {
 protected:
     Loads() {
@@ -93,6 +110,43 @@ TEST_F(Loads, ASingleLoadCompletesEvenThoughItReplacesTheSceneThatAskedForIt) {
     loader.LoadAdditiveSceneAsync("Overlay", nullptr);  // no action: fine
     world.RunFrames(3);
     EXPECT_NE(engine::SceneManager::Current().FindScene("Overlay"), nullptr);
+}
+
+// A scene the game goes on to that is missing or does not build leaves it nothing to go on
+// with: the start ends, naming the scene and the fault, and what waited for it never runs.
+TEST(SceneLoads, AMissingOrBrokenSceneEndsTheStart) {
+    const struct {
+        const char* scene;
+        bool additive;
+        const char* error;
+    } cases[] = {
+        {"Nowhere", false,
+         "loading scene 'Nowhere' failed: there is no scene file Scenes/Nowhere.json"},
+        {"Broken", false,
+         "loading scene 'Broken' failed: Scenes/Broken.json:3: object 'City': unknown class "
+         "'Levle'"},
+        {"Broken", true,
+         "loading scene 'Broken' failed: Scenes/Broken.json:3: object 'City': unknown class "
+         "'Levle'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + (c.additive ? " additive" : ""));
+        TestWorld world;
+        world.engine.GetScenes().Register("Broken", [](engine::Scene&) {
+            throw std::runtime_error("Scenes/Broken.json:3: object 'City': unknown class 'Levle'");
+        });
+        auto& runner = engine::GameObject::Create("Runner").AddComponent<CoroutineRunner>();
+        runner.Construct();
+        SceneLoader loader(&runner);
+        bool completed = false;
+        if (c.additive)
+            loader.LoadAdditiveSceneAsync(c.scene, [&] { completed = true; });
+        else
+            loader.LoadSceneAsync(c.scene, [&] { completed = true; });
+        world.RunFrames(3);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(world.engine.StopError(), c.error);
+    }
 }
 
 TEST_F(Loads, StoppingTheRunnersRoutinesDropsTheAction) {

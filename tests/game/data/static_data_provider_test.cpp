@@ -225,9 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
                     "field MoneyReward: ", "12 coins"}},
         // NaN and Infinity are saved texts, never rewards: NaN money would stay NaN.
-        BrokenCase{"criminal_reward_nan",
-                   {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
-                    "field MoneyReward: 'NaN' is not an amount content may give: it must be finite"}},
+        BrokenCase{
+            "criminal_reward_nan",
+            {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
+             "field MoneyReward: 'NaN' is not an amount content may give: it must be finite"}},
         BrokenCase{"criminal_reward_infinity",
                    {"Resources/ScriptableObjects/CriminalsData/Broken.json:6: ",
                     "field MoneyReward: 'Infinity' is not an amount content may give"}},
@@ -245,8 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Resources/ScriptableObjects/PlayerExpConfig.json: ",
                     "field PlayerLevelConfigs: the table needs at least one level"}},
         BrokenCase{"level_reward_negative",
-                   {"Resources/ScriptableObjects/PlayerExpConfig.json: ",
-                    "field PlayerLevelConfigs[1].Reward: -5 is below 0"}},
+                   {"Resources/ScriptableObjects/PlayerExpConfig.json:6: ",
+                    "field PlayerLevelConfigs[1].Reward: -5 is out of range: it must be at least "
+                    "0"}},
         BrokenCase{"mission_type_missing",
                    {"Resources/ScriptableObjects/MissionTypeConfig.json: ",
                     "field _dependenciesList: no record for 'Bomb'"}},

@@ -5,11 +5,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "engine/backend/raster/raster_fonts.h"
 #include "engine/core/log.h"
@@ -46,14 +46,30 @@ void DrawListExecutor::DropTextures() {
 
 namespace {
 
-// The SVG drawn at width x height; null if it cannot be read. Touches no shared state, so
-// several can be drawn at once.
-SDL_Surface* RasteriseSvg(const std::string& file, int width, int height) {
+// Larger rasters are refused: one side of 8192 pixels is already 256 MiB square.
+constexpr int kMaxRasterSide = 8192;
+
+// The SVG drawn at width x height. Touches no shared state, so several can be drawn at once.
+// Only a regular file is handed to SDL_image: a folder opens as a stream too (an empty name
+// gives the content folder itself) and crashes the SVG reader.
+DrawListExecutor::Rasterised RasteriseSvg(const std::string& file, int width, int height) {
+    if (file.empty() || file.back() == '/')
+        return {nullptr, "it names no file"};
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return {nullptr, std::filesystem::exists(file, error) ? "not a file" : "no such file"};
+    if (width > kMaxRasterSide || height > kMaxRasterSide) {
+        return {nullptr, "too large to draw at " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels"};
+    }
     SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
-    SDL_Surface* surface = in ? IMG_LoadSizedSVG_RW(in, width, height) : nullptr;
-    if (in)
-        SDL_RWclose(in);
-    return surface;
+    if (!in)
+        return {nullptr, SDL_GetError()};
+    DrawListExecutor::Rasterised raster{IMG_LoadSizedSVG_RW(in, width, height), {}};
+    if (!raster.surface)
+        raster.why = SDL_GetError();
+    SDL_RWclose(in);
+    return raster;
 }
 
 void SpriteKey(std::string& key, const std::string& file, int width, int height) {
@@ -86,9 +102,9 @@ int DrawListExecutor::Raster(int logical) const {
 void DrawListExecutor::SyncRasterScale() {
     int outputW = 0, outputH = 0;
     if (SDL_GetRendererOutputSize(_renderer, &outputW, &outputH) == 0) {
-        _textByteLimit = std::max(kTextTextureMinBytes,
-                                  std::size_t{2} * static_cast<std::size_t>(outputW) *
-                                      static_cast<std::size_t>(outputH) * 4);
+        _textByteLimit =
+            std::max(kTextTextureMinBytes, std::size_t{2} * static_cast<std::size_t>(outputW) *
+                                               static_cast<std::size_t>(outputH) * 4);
     }
     float scale = 1;
     int logicalW = 0, logicalH = 0;
@@ -110,18 +126,20 @@ void DrawListExecutor::SyncRasterScale() {
 }
 
 SDL_Texture* DrawListExecutor::AddSprite(const std::string& key, const SpriteRaster& source,
-                                         SDL_Surface* surface) {
+                                         Rasterised raster) {
     SDL_Texture* texture = nullptr;
-    if (surface) {
+    if (SDL_Surface* surface = raster.surface) {
         texture = SDL_CreateTextureFromSurface(_renderer, surface);
         if (texture)
             _spriteBytes += static_cast<std::size_t>(surface->w) * surface->h * 4;
+        else
+            raster.why = SDL_GetError();
         SDL_FreeSurface(surface);
     }
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     } else {
-        Log::Warning("cannot draw the sprite {}: {}", source.file, SDL_GetError());
+        Log::Warning("cannot draw the sprite '{}': {}", source.file, raster.why);
     }
     _sprites.emplace(key, SpriteEntry{texture, source});
     return texture;
@@ -144,7 +162,7 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
     struct Wanted {
         std::string key, file;
         int width, height;
-        SDL_Surface* surface = nullptr;
+        Rasterised raster;
     };
     std::vector<Wanted> wanted;
     std::vector<SpriteRaster> again;
@@ -161,7 +179,7 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
             for (const Wanted& w : wanted)
                 listed = listed || w.key == _key;
             if (!listed)
-                wanted.push_back({_key, sprite.file, sprite.width, sprite.height});
+                wanted.push_back({_key, sprite.file, sprite.width, sprite.height, {}});
         }
     }
     if (wanted.size() < atLeast && again.empty())
@@ -185,17 +203,17 @@ void DrawListExecutor::PrepareSprites(const std::vector<SpriteRaster>& sprites,
     for (std::size_t t = 1; t < threads; ++t) {
         workers.emplace_back([&] {
             for (std::size_t i; (i = next++) < wanted.size();)
-                wanted[i].surface =
+                wanted[i].raster =
                     RasteriseSvg(wanted[i].file, Raster(wanted[i].width), Raster(wanted[i].height));
         });
     }
     for (std::size_t i; (i = next++) < wanted.size();)
-        wanted[i].surface =
+        wanted[i].raster =
             RasteriseSvg(wanted[i].file, Raster(wanted[i].width), Raster(wanted[i].height));
     for (std::thread& worker : workers)
         worker.join();
     for (Wanted& w : wanted)
-        AddSprite(w.key, {w.file, w.width, w.height}, w.surface);
+        AddSprite(w.key, {w.file, w.width, w.height}, std::move(w.raster));
 }
 
 std::string DrawListExecutor::SpriteFile(const DrawList& list, const TextureKey& key) {
@@ -234,8 +252,7 @@ SDL_Texture* DrawListExecutor::Text(std::string_view text, int pixelSize, FontSt
     _texts.emplace(_key, _lru.begin());
     _textBytes += bytes;
     // The newest always stays, however large: it is drawn this frame.
-    while (_lru.size() > 1 &&
-           (_lru.size() > kTextTextureLimit || _textBytes > _textByteLimit)) {
+    while (_lru.size() > 1 && (_lru.size() > kTextTextureLimit || _textBytes > _textByteLimit)) {
         TextEntry& oldest = _lru.back();
         if (oldest.texture)
             SDL_DestroyTexture(oldest.texture);
@@ -248,12 +265,12 @@ SDL_Texture* DrawListExecutor::Text(std::string_view text, int pixelSize, FontSt
 
 SDL_Texture* DrawListExecutor::TextureFor(const DrawList& list, const TextureKey& key) {
     switch (key.kind) {
-    case TextureKind::None:
-        return nullptr;
-    case TextureKind::Sprite:
-        return CachedSprite(SpriteFile(list, key), key.width, key.height);
-    case TextureKind::Text:
-        return Text(list.Name(key), key.pixelSize, key.style);
+        case TextureKind::None:
+            return nullptr;
+        case TextureKind::Sprite:
+            return CachedSprite(SpriteFile(list, key), key.width, key.height);
+        case TextureKind::Text:
+            return Text(list.Name(key), key.pixelSize, key.style);
     }
     return nullptr;
 }
@@ -347,8 +364,8 @@ bool DrawListExecutor::DrawRectangles(SDL_Texture* texture, const DrawVertex* ve
         StraightQuad quad;
         if (!AsStraightQuad(vertices + i, quad))
             return false;
-        _quads.push_back({quad.dst.x, quad.dst.y, quad.dst.w, quad.dst.h, quad.u0, quad.v0,
-                          quad.u1, quad.v1, quad.r, quad.g, quad.b, quad.a});
+        _quads.push_back({quad.dst.x, quad.dst.y, quad.dst.w, quad.dst.h, quad.u0, quad.v0, quad.u1,
+                          quad.v1, quad.r, quad.g, quad.b, quad.a});
     }
     int width = 0, height = 0;
     if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0)
@@ -360,10 +377,11 @@ bool DrawListExecutor::DrawRectangles(SDL_Texture* texture, const DrawVertex* ve
             SDL_RenderFillRectF(_renderer, &dst);
             continue;
         }
-        const SDL_Rect src{static_cast<int>(std::lround(q.u0 * static_cast<float>(width))),
-                           static_cast<int>(std::lround(q.v0 * static_cast<float>(height))),
-                           static_cast<int>(std::lround((q.u1 - q.u0) * static_cast<float>(width))),
-                           static_cast<int>(std::lround((q.v1 - q.v0) * static_cast<float>(height)))};
+        const SDL_Rect src{
+            static_cast<int>(std::lround(q.u0 * static_cast<float>(width))),
+            static_cast<int>(std::lround(q.v0 * static_cast<float>(height))),
+            static_cast<int>(std::lround((q.u1 - q.u0) * static_cast<float>(width))),
+            static_cast<int>(std::lround((q.v1 - q.v0) * static_cast<float>(height)))};
         if (src.w <= 0 || src.h <= 0)
             continue;
         SDL_SetTextureColorMod(texture, q.r, q.g, q.b);
@@ -484,7 +502,8 @@ void OffscreenRenderer::Draw(const DrawList& list) {
 std::uint32_t OffscreenRenderer::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height)
         return 0;
-    const auto* p = static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
+    const auto* p =
+        static_cast<const std::uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 

@@ -38,6 +38,12 @@ public:
     // push each other out), and at least this.
     static constexpr std::size_t kTextTextureMinBytes = 4u << 20;
 
+    // A sprite as SDL_image drew it; without a surface, why not.
+    struct Rasterised {
+        SDL_Surface* surface = nullptr;
+        std::string why;
+    };
+
     DrawListExecutor(SDL_Renderer* renderer, RasterFonts& fonts);
     ~DrawListExecutor();
     DrawListExecutor(const DrawListExecutor&) = delete;
@@ -58,7 +64,6 @@ public:
     // first frames wait for them, uses a few; one-off offscreen drawing keeps to one, as each
     // extra thread keeps memory of its own.
     void SetRasterThreads(std::size_t threads) { _rasterThreads = threads < 1 ? 1 : threads; }
-
 
     std::size_t SpriteTextureCount() const { return _sprites.size(); }
     std::size_t TextTextureCount() const { return _texts.size(); }
@@ -86,9 +91,8 @@ private:
     void DropTextures();
     int Raster(int logical) const;
     static std::string SpriteFile(const DrawList& list, const TextureKey& key);
-    // Keeps `surface` (null: unreadable) as the texture of `key`, and frees it.
-    SDL_Texture* AddSprite(const std::string& key, const SpriteRaster& source,
-                           SDL_Surface* surface);
+    // Keeps the surface (null: unreadable) as the texture of `key`, and frees it.
+    SDL_Texture* AddSprite(const std::string& key, const SpriteRaster& source, Rasterised raster);
     // Plain or textured triangles, opaque runs without blending.
     void DrawTriangles(SDL_Texture* texture, const DrawVertex* vertices, std::uint32_t count);
     // Draws a run of straight rectangles as copies or fills; false (nothing drawn) when the
@@ -103,7 +107,7 @@ private:
         SpriteRaster source;             // what it is made from, to make again at a new scale
     };
     std::unordered_map<std::string, SpriteEntry> _sprites;  // "file|w|h"
-    std::list<TextEntry> _lru;                               // most recent first
+    std::list<TextEntry> _lru;                              // most recent first
     std::unordered_map<std::string, std::list<TextEntry>::iterator> _texts;
     std::string _key;
     struct Quad {
@@ -145,7 +149,6 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     const DrawListExecutor& Executor() const { return *_executor; }
-
 
 private:
     int _width, _height;

@@ -53,7 +53,7 @@ public:
 
     static void DeclareFields(auto& f) {
         f.Add("_moneyTransforms", &MoneyEarnAnimation::_moneyTransforms)
-            .Add("_spawnRange", &MoneyEarnAnimation::_spawnRange)
+            .Add("_spawnRange", &MoneyEarnAnimation::_spawnRange, engine::NonNegative)
             .Add("_moneyCounterTransform", &MoneyEarnAnimation::_moneyCounterTransform)
             .Add("_ps", &MoneyEarnAnimation::_ps);
     }

@@ -147,7 +147,8 @@ public:
 
     static void DeclareFields(auto& f) {
         kelvo::WorldUI::DeclareFields(f);
-        f.Add("_canvasGroup", &NewCarMarker::_canvasGroup).Add("showTime", &NewCarMarker::showTime);
+        f.Add("_canvasGroup", &NewCarMarker::_canvasGroup)
+            .Add("showTime", &NewCarMarker::showTime, engine::NonNegative);
     }
 
 private:

@@ -22,7 +22,9 @@ namespace game {
 //
 // The pan moves the camera by drag × sensitivity × frame time, so a sensitivity of
 // (frame rate) × (world units per canvas unit at the ground) keeps the ground under the finger.
-class CameraController : public engine::Component, public kelvo::IService, public kelvo::IInjectable {
+class CameraController : public engine::Component,
+                         public kelvo::IService,
+                         public kelvo::IInjectable {
 public:
     // The glide's length in seconds.
     static constexpr float MoveToTargetDuration = 0.5f;

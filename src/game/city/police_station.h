@@ -41,7 +41,7 @@ class PoliceStation : public engine::Component, public kelvo::ITouchRaycastTarge
 public:
     // Upgrades needed for each next star; they add up to the station's 100 upgrades.
     static constexpr std::array<int, 10> RequiredUpgradesForStar = {4,  6,  10, 10, 11,
-                                                                     11, 12, 12, 12, 12};
+                                                                    11, 12, 12, 12, 12};
 
     // Number of upgrades bought, from the store.
     int UpgradeLevel = 0;

@@ -291,20 +291,22 @@ TEST_F(RouteSearch, MatchesTheLiteralSearchOnAStreetGrid) {
     }
 }
 
-// Searches in its OnDestroy, as a car might whose mission goes away with a street.
+// Searches in its OnDestroy, as a car might whose mission goes away with a street, and notes
+// the names on the route: its waypoints may be gone by the time they are looked at.
 class SearchingOnDestroy : public engine::Component {
 public:
-    SearchingOnDestroy(WaypointPathBuilder& builder, Waypoint* from, Waypoint* to, Route& found)
+    SearchingOnDestroy(WaypointPathBuilder& builder, Waypoint* from, Waypoint* to,
+                       std::string& found)
         : _builder(builder), _from(from), _to(to), _found(found) {}
 
 protected:
-    void OnDestroy() override { _found = Plain(_builder.FindPath(_from, _to)); }
+    void OnDestroy() override { _found = Names(Plain(_builder.FindPath(_from, _to))); }
 
 private:
     WaypointPathBuilder& _builder;
     Waypoint* _from;
     Waypoint* _to;
-    Route& _found;
+    std::string& _found;
 };
 
 TEST_F(RouteSearch, NoStaleRouteFromASearchWhileAWaypointIsBeingDestroyed) {
@@ -334,7 +336,7 @@ TEST_F(RouteSearch, NoStaleRouteFromASearchWhileAWaypointIsBeingDestroyed) {
         Link(c, d);
         Link(d, f);
         ASSERT_EQ(Names(Plain(fresh.FindPath(s, f))), "S,B,F");
-        Route during;
+        std::string during;
         engine::GameObject& searcher = k.searchOnTheWaypointsObject
                                            ? b->GetGameObject()
                                            : engine::GameObject::Create("Searcher");
@@ -343,7 +345,7 @@ TEST_F(RouteSearch, NoStaleRouteFromASearchWhileAWaypointIsBeingDestroyed) {
         if (!k.searchOnTheWaypointsObject)
             engine::GameObject::Destroy(searcher);
         world.RunFrames(1);
-        EXPECT_EQ(Names(during), k.routeDuringDestruction);
+        EXPECT_EQ(during, k.routeDuringDestruction);
         EXPECT_EQ(Names(Plain(fresh.FindPath(s, f))), "S,C,D,F");
     }
 }

@@ -55,7 +55,7 @@ BENCHMARK(BM_RaycastAgainst1000Colliders)
     ->Unit(benchmark::kMicrosecond);
 
 // The worst case: a tap on the screen after every collider has moved, so every world shape is
-// rebuilt. Not budgeted; it shows what a frame of everything moving costs the first cast.
+// rebuilt: what a frame of everything moving costs the first cast. Budget 120 us.
 void BM_RaycastFromScreenAfterEverythingMoved(benchmark::State& state) {
     Engine engine;
     Scatter(1000, 10);

@@ -8,12 +8,12 @@
 #include <boost/graph/breadth_first_search.hpp>
 #include <boost/graph/visitors.hpp>
 
+#include <unistd.h>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/engine.h"
@@ -36,7 +36,8 @@ struct StreetGrid {
     explicit StreetGrid(int side) {
         waypoints.reserve(static_cast<std::size_t>(side) * side);
         for (int i = 0; i < side * side; ++i)
-            waypoints.push_back(&engine::GameObject::Create("Crossing").AddComponent<game::Waypoint>());
+            waypoints.push_back(
+                &engine::GameObject::Create("Crossing").AddComponent<game::Waypoint>());
         for (int y = 0; y < side; ++y) {
             for (int x = 0; x < side; ++x) {
                 auto& links = waypoints[y * side + x]->Links;
@@ -70,6 +71,25 @@ void BM_RouteSearch_Ours(benchmark::State& state) {
     state.counters["per_waypoint"] = PerItem(static_cast<double>(side) * side);
 }
 
+// The first search after the links changed: the copy the search walks is made again from the
+// waypoints. One crossing's links are given again as they were, which changes no route.
+void BM_RouteSearch_OursAfterAChange(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    StreetGrid grid(side);
+    game::WaypointPathBuilder builder;
+    game::Waypoint* start = grid.waypoints.front();
+    game::Waypoint* finish = grid.waypoints.back();
+    const std::vector<engine::Ref<game::Waypoint>> links(start->Links.begin(), start->Links.end());
+    for (auto _ : state) {
+        start->Links = links;
+        auto route = builder.FindPath(start, finish);
+        benchmark::DoNotOptimize(route.data());
+        if (route.size() != static_cast<std::size_t>(2 * side - 1))
+            throw std::logic_error("the route across the grid has the wrong length");
+    }
+    state.counters["per_waypoint"] = PerItem(static_cast<double>(side) * side);
+}
+
 // The library at its best: vertices and edges in vectors, the colour and predecessor maps
 // allocated once, the route read back from the predecessors as ours is.
 void BM_RouteSearch_Library(benchmark::State& state) {
@@ -92,8 +112,8 @@ void BM_RouteSearch_Library(benchmark::State& state) {
         predecessors[start] = start;
         boost::breadth_first_search(
             graph, start,
-            boost::visitor(boost::make_bfs_visitor(
-                               boost::record_predecessors(predecessors.data(), boost::on_tree_edge())))
+            boost::visitor(boost::make_bfs_visitor(boost::record_predecessors(
+                               predecessors.data(), boost::on_tree_edge())))
                 .color_map(boost::make_iterator_property_map(
                     colors.begin(), boost::get(boost::vertex_index, graph))));
         std::vector<std::size_t> route{finish};
@@ -108,6 +128,7 @@ void BM_RouteSearch_Library(benchmark::State& state) {
 
 BENCHMARK(BM_RouteSearch_Ours)->Arg(100)->Arg(300)->Repetitions(kRepetitions);
 BENCHMARK(BM_RouteSearch_Library)->Arg(100)->Arg(300)->Repetitions(kRepetitions);
+BENCHMARK(BM_RouteSearch_OursAfterAChange)->Arg(300)->Repetitions(kRepetitions);
 
 // The console's report, keeping each benchmark's median per waypoint.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -154,14 +175,15 @@ int main(int argc, char** argv) {
         return 0;
     std::printf("\nRoute search per reachable waypoint, medians of %d runs:\n", kRepetitions);
     std::printf("%-9s %12s %12s %18s\n", "grid", "ours (ns)", "library (ns)", "ours / library");
-    for (auto [name, ours, library] : {std::tuple{"100x100", ours100, library100},
-                                       std::tuple{"300x300", ours300, library300}}) {
+    for (auto [name, ours, library] :
+         {std::tuple{"100x100", ours100, library100}, std::tuple{"300x300", ours300, library300}}) {
         if (!ours || !library)
             continue;
-        std::printf("%-9s %12.2f %12.2f %18.2f%s\n", name, *ours * 1e9, *library * 1e9,
-                    *ours / *library, std::string(name) == "100x100" ? "  (goal <= 1)" : "");
+        std::printf("%-9s %12.2f %12.2f %18.2f  (goal <= 1)\n", name, *ours * 1e9, *library * 1e9,
+                    *ours / *library);
     }
     if (ours100 && ours300)
-        std::printf("ours, 300x300 per waypoint / 100x100 per waypoint: %.2f\n", *ours300 / *ours100);
+        std::printf("ours, 300x300 per waypoint / 100x100 per waypoint: %.2f\n",
+                    *ours300 / *ours100);
     return 0;
 }

@@ -37,6 +37,7 @@ void ObjectRegistry::Release(ObjectHandle handle) {
         s.generation = 1;
     FreeSlots().push_back(handle.slot);
     --g_live;
+    ++s_releases;
 }
 
 std::size_t ObjectRegistry::LiveCount() {

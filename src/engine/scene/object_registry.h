@@ -35,10 +35,14 @@ public:
     static bool IsAlive(ObjectHandle handle) { return handle && Resolve(handle) != nullptr; }
 
     static std::size_t LiveCount();
+    // How many handles have been released so far. While it stays put no handle has gone empty:
+    // what keeps handles of its own (a copy of some graph) checks them only when it moves.
+    static std::uint64_t ReleaseCount() { return s_releases; }
     // One more than the highest slot any handle has had: tables indexed by slot need no more.
     static std::size_t SlotCount() { return Slots().size(); }
 
 private:
+    inline static std::uint64_t s_releases = 0;
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;

@@ -6,7 +6,7 @@
 namespace engine {
 class Component;
 class GameObject;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -24,20 +24,43 @@ public:
     void Remove() override {}
 
 private:
-    // A waypoint's number in the last search: the order in which the breadth-first search
-    // took it from the queue (the start is 0). Each waypoint is queued once, so a search costs
-    // one visit per reachable waypoint and one look per link.
-    struct Check {
-        std::uint32_t search = 0;  // the search that numbered it; older numbers are stale
-        std::int32_t number = 0;
-    };
+    // The search walks a copy of the street network in a few arrays instead of the waypoints,
+    // which lie scattered over the heap. The copy holds every waypoint reached from the starts
+    // searched so far, each under a node number in the order it was first reached, with the
+    // live ones among its links in Links order: whatever a search can reach from a waypoint in
+    // the copy is in it. It is dropped when the links of any waypoint change and when one of
+    // its waypoints has been destroyed, and grows again from the next start.
 
-    // Numbers of waypoints, indexed by the slot of their object handle, so that a search
-    // allocates nothing once the table has grown and looks up a neighbour without reading it.
-    std::vector<Check> _checkedWaypoints;
-    // The search's queue, which is also the waypoints in number order. Emptied after each search.
-    std::vector<Waypoint*> _queue;
-    std::uint32_t _search = 0;
+    // Drops the copy if it no longer matches the waypoints.
+    void CheckCopy();
+    void DropCopy();
+    // The node of a waypoint, or kNone when the copy does not hold it.
+    std::uint32_t NodeOf(const engine::Ref<Waypoint>& waypoint) const;
+    // Adds `start` and all it reaches that the copy lacks; returns the start's node.
+    std::uint32_t AddToCopy(const engine::Ref<Waypoint>& start);
+
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    std::vector<engine::Ref<Waypoint>> _waypoints;  // by node
+    // The links of node n are _links[_firstLink[n]] to _links[_firstLink[n + 1] - 1].
+    std::vector<std::uint32_t> _firstLink{0};
+    std::vector<std::uint32_t> _links;
+    // Node + 1 by the slot of the waypoint's object handle; 0 for none.
+    std::vector<std::uint32_t> _nodeOfSlot;
+    // The waypoints of the nodes being added, whose links are still to be read.
+    std::vector<Waypoint*> _pending;
+    // What the copy was checked against: the links' revision and the registry's release count.
+    std::uint64_t _linksRevision = 0;
+    std::uint64_t _releaseCount = 0;
+
+    // By node: _base plus the node's number in the last search, the order in which the
+    // breadth-first search reached it (the start is 0). Anything below _base is from an earlier
+    // search, so a new search clears nothing. Each node is queued once, so a search costs one
+    // visit per reachable node and one look per link.
+    std::vector<std::uint32_t> _order;
+    // The search's queue, which is also the nodes in number order.
+    std::vector<std::uint32_t> _queue;
+    std::uint32_t _base = 1;
 };
 
 }  // namespace game

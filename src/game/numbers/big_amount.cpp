@@ -274,91 +274,105 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the `n` digits of `value` (which has exactly n) at out[0..n).
-void WriteDigits(std::uint64_t value, int n, char* out) {
-    // Two halves of up to 8 and 9 digits, worked out side by side in 32-bit arithmetic.
-    auto pairs = [](std::uint32_t v, char* end, int digits) {
-        for (; digits >= 2; digits -= 2) {
-            const std::uint32_t pair = v % 100;
-            v /= 100;
-            end -= 2;
-            std::memcpy(end, kDigitPairs + 2 * pair, 2);
-        }
-        if (digits == 1)
-            end[-1] = static_cast<char>('0' + v);
-    };
-    if (n > 8) {
-        pairs(static_cast<std::uint32_t>(value % 100000000), out + n, 8);
-        pairs(static_cast<std::uint32_t>(value / 100000000), out + n - 8, n - 8);
-    } else {
-        pairs(static_cast<std::uint32_t>(value), out + n, n);
-    }
+__extension__ typedef unsigned __int128 Wide;
+
+// The 8 digits of v < 10^8 as characters in one word, the first in the lowest byte: split in
+// halves of 4 digits, of 2, of 1, each step for every lane at once (the quotients by
+// multiplying and shifting, exact at these sizes).
+std::uint64_t EightDigits(std::uint32_t v) {
+    std::uint64_t x = (v / 10000) | (std::uint64_t(v % 10000) << 32);
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+    x = tens | ((x - tens * 10) << 8);
+    return x + 0x3030303030303030ULL;
 }
 
-// The shortest digits d1 d2 ... dn of a mantissa 1 ≤ m < 10 that read back as m, into `out`;
-// returns n. Exact integer arithmetic: m is f × 2^-s with a 53-bit f, so for each length n the
-// nearest n-digit decimal is round(f × 10^(n-1) / 2^s), and it reads back as m when it lies
-// strictly inside m's rounding interval, (f ± 1/2) × 2^-s. That interval is narrower than the
-// steps of 15 digits, so one 15-digit decimal at most lies in it, and when one does, it is the
-// shortest with its trailing zeros dropped; else 16 digits, else 17, which always do.
-int ShortestDigits(double m, char* out) {
-    __extension__ typedef unsigned __int128 Wide;
-    static constexpr std::uint64_t kPowers[] = {
-        1ULL,
-        10ULL,
-        100ULL,
-        1000ULL,
-        10000ULL,
-        100000ULL,
-        1000000ULL,
-        10000000ULL,
-        100000000ULL,
-        1000000000ULL,
-        10000000000ULL,
-        100000000000ULL,
-        1000000000000ULL,
-        10000000000000ULL,
-        100000000000000ULL,
-        1000000000000000ULL,
-        10000000000000000ULL,
-    };
+// Stores the 8 characters of a word made as above at out[0..8).
+void Store(char* out, std::uint64_t chars) {
+    if constexpr (std::endian::native == std::endian::big)
+        chars = __builtin_bswap64(chars);
+    std::memcpy(out, &chars, 8);
+}
+
+// The shortest digits of a mantissa, as characters: the first, then the next 16 in two words
+// (in the order of EightDigits), zeros after the last of the `count`.
+struct MantissaDigits {
+    char first;
+    std::uint64_t next[2];
+    int count;
+
+    // All 17 at out[0..17).
+    void Put(char* out) const {
+        out[0] = first;
+        Store(out + 1, next[0]);
+        Store(out + 9, next[1]);
+    }
+    // The 16 after the first k (1 ≤ k ≤ 16) at out[0..16): those there are, then zeros.
+    void PutFrom(int k, char* out) const {
+        const Wide both = ((Wide(next[1]) << 64) | next[0]) >> (8 * (k - 1));
+        Store(out, static_cast<std::uint64_t>(both));
+        Store(out + 8, static_cast<std::uint64_t>(both >> 64));
+    }
+};
+
+// Of 10^16 ≤ value < 10^17.
+MantissaDigits SeventeenDigits(std::uint64_t value, int count) {
+    constexpr std::uint32_t k1e8 = 100000000;
+    const auto high = static_cast<std::uint32_t>(value / k1e8);  // the first 9 digits
+    const auto low = static_cast<std::uint32_t>(value % k1e8);
+    return {
+        static_cast<char>('0' + high / k1e8), {EightDigits(high % k1e8), EightDigits(low)}, count};
+}
+
+// The shortest digits d1 d2 ... dn of a mantissa 1 ≤ m < 10 that read back as m. Exact integer
+// arithmetic: m is f × 2^-s with a 53-bit f, so for each length n the nearest n-digit decimal
+// is c = round(p / 2^s) with p = f × 10^(n-1), and it reads back as m when it lies strictly
+// inside m's rounding interval, (f ± 1/2) × 2^-s: when 2 × |c × 2^s - p| < 10^(n-1), a distance
+// the low bits of p give. That interval is narrower than the steps of 15 digits, so one 15-digit
+// decimal at most lies in it, and when one does, it is the shortest with its trailing zeros
+// dropped; else 16 digits, else 17, which always do.
+MantissaDigits ShortestDigits(double m) {
+    constexpr std::uint64_t k1e14 = 100000000000000ULL;
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
     constexpr std::uint64_t kHidden = std::uint64_t(1) << 52;
     const std::uint64_t f = (bits & (kHidden - 1)) | kHidden;
     if (f == kHidden) {
         // 1, 2, 4 or 8, whose interval is lopsided; one digit in any case.
-        *out = static_cast<char>('0' + static_cast<int>(m));
-        return 1;
+        return SeventeenDigits(static_cast<std::uint64_t>(m) * (k1e14 * 100), 1);
     }
     const int s = 52 - (static_cast<int>((bits >> 52) & 0x7ff) - 1023);
-    auto nearest = [&](int n) {
-        const Wide scaled = Wide(f) * kPowers[n - 1];
-        return static_cast<std::uint64_t>((scaled + (Wide(1) << (s - 1))) >> s);
+    const std::uint64_t unit = std::uint64_t(1) << s, half = unit >> 1;
+    const Wide p15 = Wide(f) * k1e14;
+    const Wide p16 = Wide(f) * (k1e14 * 10);
+    const Wide p17 = Wide(f) * (k1e14 * 100);
+    auto nearest = [&](Wide p) { return static_cast<std::uint64_t>((p + half) >> s); };
+    auto distance = [&](Wide p) {
+        const std::uint64_t low = static_cast<std::uint64_t>(p) & (unit - 1);
+        return low >= half ? unit - low : low;
     };
-    auto readsBack = [&](int n, std::uint64_t c) {
-        const Wide at = Wide(c) << (s + 1);
-        return at > Wide(2 * f - 1) * kPowers[n - 1] && at < Wide(2 * f + 1) * kPowers[n - 1];
-    };
-    int n = 15;
-    std::uint64_t c = nearest(15);
-    if (readsBack(15, c)) {
-        // Up to 14 trailing zeros, dropped in steps of 8, 4, 2 and 1.
-        for (int step : {8, 4, 2, 1}) {
-            if (c % kPowers[step] == 0) {
-                c /= kPowers[step];
-                n -= step;
+    const bool sixteen = 2 * distance(p16) < k1e14 * 10;
+    std::uint64_t padded = sixteen ? nearest(p16) * 10 : nearest(p17);
+    int n = sixteen ? 16 : 17;
+    if (2 * distance(p15) < k1e14) {
+        const std::uint64_t c15 = nearest(p15);
+        padded = c15 * 100;
+        // Up to 14 trailing zeros, counted in steps of 8, 4, 2 and 1.
+        struct Step {
+            int zeros;
+            std::uint64_t power;
+        };
+        static constexpr Step kSteps[] = {{8, 100000000}, {4, 10000}, {2, 100}, {1, 10}};
+        std::uint64_t c = c15;
+        n = 15;
+        for (const Step& step : kSteps) {
+            if (c % step.power == 0) {
+                c /= step.power;
+                n -= step.zeros;
             }
         }
-    } else {
-        n = 16;
-        c = nearest(16);
-        if (!readsBack(16, c)) {
-            n = 17;
-            c = nearest(17);
-        }
     }
-    WriteDigits(c, n, out);
-    return n;
+    return SeventeenDigits(padded, n);
 }
 
 }  // namespace
@@ -535,69 +549,88 @@ BigAmount BigAmount::Pow(BigAmount base, std::int64_t power) {
 }
 
 std::size_t BigAmount::WriteText(std::span<char, kMaxTextLength> out) const {
-    char* p = out.data();
+    char* const begin = out.data();
+    char* p = begin;
     auto put = [&p](std::string_view s) {
         for (char c : s)
             *p++ = c;
     };
-    if (std::isnan(_mantissa)) {
-        put("NaN");
-    } else if (std::isinf(_mantissa)) {
-        put(_mantissa > 0 ? "Infinity" : "-Infinity");
-    } else if (_mantissa == 0.0 || _exponent <= std::numeric_limits<std::int64_t>::min() + 1) {
-        put("0");
-    } else {
-        char digits[17];
-        const int count = ShortestDigits(std::fabs(_mantissa), digits);
-        if (_mantissa < 0)
-            *p++ = '-';
-        auto putDigits = [&](int from, int to) {
-            for (int i = from; i < to; ++i)
-                *p++ = digits[i];
-        };
-        auto putMantissa = [&] {
-            *p++ = digits[0];
-            if (count > 1) {
-                *p++ = '.';
-                putDigits(1, count);
-            }
-        };
-        if (_exponent >= -6 && _exponent <= 20) {
-            // The general numeric form of the double: plain digits unless the point would
-            // stand past the significant digits shown (at least 15) or more than 3 zeros
-            // would follow it.
-            const int point = static_cast<int>(_exponent) + 1;
-            if (point > std::max(count, 15) || point < -3) {
-                putMantissa();
-                *p++ = 'E';
-                *p++ = _exponent < 0 ? '-' : '+';
-                const int e = static_cast<int>(std::abs(_exponent));
-                *p++ = static_cast<char>('0' + e / 10);
-                *p++ = static_cast<char>('0' + e % 10);
-            } else if (point <= 0) {
-                put("0.");
-                for (int i = point; i < 0; ++i)
-                    *p++ = '0';
-                putDigits(0, count);
-            } else if (point >= count) {
-                putDigits(0, count);
-                for (int i = count; i < point; ++i)
-                    *p++ = '0';
-            } else {
-                putDigits(0, point);
-                *p++ = '.';
-                putDigits(point, count);
-            }
+    if (!std::isfinite(_mantissa) || _mantissa == 0.0 ||
+        _exponent <= std::numeric_limits<std::int64_t>::min() + 1) [[unlikely]] {
+        if (std::isnan(_mantissa))
+            put("NaN");
+        else if (std::isinf(_mantissa))
+            put(_mantissa > 0 ? "Infinity" : "-Infinity");
+        else
+            put("0");
+        *p = '\0';
+        return static_cast<std::size_t>(p - begin);
+    }
+    // The digits are stored 8 or 16 at a time whatever their number, past the end of the text
+    // where it is shorter, to be written over: the text never reaches past 40 characters, nor
+    // these stores past 35.
+    const MantissaDigits digits = ShortestDigits(std::fabs(_mantissa));
+    const int count = digits.count;
+    *p = '-';
+    p += _mantissa < 0;
+    const std::int64_t exponent = _exponent;
+    // The general numeric form of the double from 10^-6 to below 10^21: plain digits unless the
+    // point would stand past the significant digits shown (at least 15) or more than 3 zeros
+    // would follow it. Else mantissa, "E", exponent.
+    const bool general = exponent >= -6 && exponent <= 20;
+    const int point = general ? static_cast<int>(exponent) + 1 : 0;
+    const bool plain = general && point <= std::max(count, 15) && point >= -3;
+    if (plain && point <= 0) [[unlikely]] {
+        put("0.");
+        for (int i = point; i < 0; ++i)
+            *p++ = '0';
+        digits.Put(p);
+        p += count;
+        *p = '\0';
+        return static_cast<std::size_t>(p - begin);
+    }
+    if (plain) {
+        // The digits up to the point, which may take some of the zeros after them; then the
+        // point and the rest, if any.
+        digits.Put(p);
+        if (point < count) {
+            p[point] = '.';
+            digits.PutFrom(point, p + point + 1);
+            p += count + 1;
         } else {
-            putMantissa();
-            *p++ = 'E';
-            if (_exponent >= 0)
-                *p++ = '+';
-            p = std::to_chars(p, out.data() + kMaxTextLength - 1, _exponent).ptr;
+            p += point;
+        }
+    } else {
+        // Mantissa, "E", exponent: its sign always, its digits as few as it takes, though at
+        // least two in the general form ("1E-05", "1E+15" but "1.5E-7").
+        p[0] = digits.first;
+        p[1] = '.';
+        Store(p + 2, digits.next[0]);
+        Store(p + 10, digits.next[1]);
+        p += count > 1 ? count + 1 : 1;
+        p[0] = 'E';
+        p[1] = exponent < 0 ? '-' : '+';
+        p += 2;
+        const std::uint64_t magnitude = exponent < 0 ? 0 - static_cast<std::uint64_t>(exponent)
+                                                     : static_cast<std::uint64_t>(exponent);
+        if (magnitude < 1000) [[likely]] {
+            // Three digits in a word, the first in the lowest byte, less the leading zeros.
+            const auto m = static_cast<std::uint32_t>(magnitude);
+            const std::uint32_t r = m % 100;
+            const std::uint64_t three =
+                static_cast<std::uint64_t>('0' + m / 100) |
+                static_cast<std::uint64_t>(static_cast<unsigned char>(kDigitPairs[2 * r])) << 8 |
+                static_cast<std::uint64_t>(static_cast<unsigned char>(kDigitPairs[2 * r + 1]))
+                    << 16;
+            const int length = m >= 100 ? 3 : m >= 10 || general ? 2 : 1;
+            Store(p, three >> (8 * (3 - length)));
+            p += length;
+        } else {
+            p = std::to_chars(p, begin + kMaxTextLength - 1, magnitude).ptr;
         }
     }
     *p = '\0';
-    return static_cast<std::size_t>(p - out.data());
+    return static_cast<std::size_t>(p - begin);
 }
 
 std::string BigAmount::ToString() const {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/test_world.h"
@@ -72,6 +74,56 @@ private:
     std::map<Waypoint*, int> _checked;
 };
 
+// The search as it was before it walked a copy of the network: straight over the waypoints,
+// each queued once and numbered by its place in the queue, stopping when the finish is taken.
+// Reads the links afresh every time, so it is what the copy must agree with after any change.
+Route HeapSearch(Waypoint* start, Waypoint* finish) {
+    if (!start || !finish)
+        return {};
+    std::unordered_map<const Waypoint*, int> number{{start, 0}};
+    std::vector<Waypoint*> queue{start};
+    bool reached = false;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        Waypoint* h = queue[head];
+        if (h == finish) {
+            reached = true;
+            break;
+        }
+        for (const auto& link : h->Links) {
+            Waypoint* next = link.Get();
+            if (!next || number.contains(next))
+                continue;
+            number[next] = static_cast<int>(queue.size());
+            queue.push_back(next);
+        }
+    }
+    if (!reached)
+        return {};
+    Route route{finish};
+    while (number.at(route.back()) > 0) {
+        Waypoint* best = nullptr;
+        int bestNumber = number.at(route.back());
+        for (const auto& link : route.back()->Links) {
+            auto it = number.find(link.Get());
+            if (link.Get() && it != number.end() && it->second < bestNumber) {
+                best = link.Get();
+                bestNumber = it->second;
+            }
+        }
+        if (!best)
+            return {};
+        route.push_back(best);
+    }
+    return {route.rbegin(), route.rend()};
+}
+
+// Links in a random order, through the one way to change them.
+void Shuffle(Waypoint* w, std::mt19937& random) {
+    std::vector<engine::Ref<Waypoint>> links(w->Links.begin(), w->Links.end());
+    std::shuffle(links.begin(), links.end(), random);
+    w->Links = links;
+}
+
 class RouteSearch : public ::testing::Test {
 protected:
     Waypoint* Make(const std::string& name) {
@@ -81,9 +133,7 @@ protected:
         a->Links.emplace_back(b);
         b->Links.emplace_back(a);
     }
-    Route Find(Waypoint* start, Waypoint* finish) {
-        return Plain(builder.FindPath(start, finish));
-    }
+    Route Find(Waypoint* start, Waypoint* finish) { return Plain(builder.FindPath(start, finish)); }
 
     engine::testing::TestWorld world;
     WaypointPathBuilder builder;
@@ -201,12 +251,12 @@ TEST_F(RouteSearch, MatchesTheLiteralSearchOnRandomGraphs) {
             }
         }
         for (int i = 0; i < n; ++i)
-            std::shuffle(pool[i]->Links.begin(), pool[i]->Links.end(), random);
+            Shuffle(pool[i], random);
         for (int start = 0; start < n; ++start) {
             literal.Fill(pool[start]);
             for (int finish = 0; finish < n; ++finish) {
-                SCOPED_TRACE(::testing::Message() << "graph " << graph << " from W" << start
-                                                  << " to W" << finish);
+                SCOPED_TRACE(::testing::Message()
+                             << "graph " << graph << " from W" << start << " to W" << finish);
                 ASSERT_EQ(Names(Find(pool[start], pool[finish])),
                           Names(literal.WalkBack(pool[finish])));
             }
@@ -230,7 +280,7 @@ TEST_F(RouteSearch, MatchesTheLiteralSearchOnAStreetGrid) {
         }
     }
     for (Waypoint* w : grid)
-        std::shuffle(w->Links.begin(), w->Links.end(), random);
+        Shuffle(w, random);
     LiteralSearch literal;
     for (int start : {0, kSide * kSide - 1, kSide * (kSide / 2) + kSide / 2}) {
         literal.Fill(grid[start]);
@@ -239,6 +289,157 @@ TEST_F(RouteSearch, MatchesTheLiteralSearchOnAStreetGrid) {
                          finish->GetGameObject().Name());
             ASSERT_EQ(Names(Find(grid[start], finish)), Names(literal.WalkBack(finish)));
         }
+    }
+}
+
+// Searches in its OnDestroy, as a car might whose mission goes away with a street, and notes
+// the names on the route: its waypoints may be gone by the time they are looked at.
+class SearchingOnDestroy : public engine::Component {
+public:
+    SearchingOnDestroy(WaypointPathBuilder& builder, Waypoint* from, Waypoint* to,
+                       std::string& found)
+        : _builder(builder), _from(from), _to(to), _found(found) {}
+
+protected:
+    void OnDestroy() override { _found = Names(Plain(_builder.FindPath(_from, _to))); }
+
+private:
+    WaypointPathBuilder& _builder;
+    Waypoint* _from;
+    Waypoint* _to;
+    std::string& _found;
+};
+
+TEST_F(RouteSearch, NoStaleRouteFromASearchWhileAWaypointIsBeingDestroyed) {
+    // A waypoint's links read empty only once its handle ends, after every OnDestroy of its
+    // object and before it is freed; a search may run on either side of that.
+    struct Case {
+        const char* what;
+        bool searchOnTheWaypointsObject;  // else on an object destroyed right after it
+        const char* routeDuringDestruction;
+    };
+    const Case cases[] = {
+        {"searching before its handle ends", true, "S,B,F"},
+        {"searching after its handle ends, before it is freed", false, "S,C,D,F"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        WaypointPathBuilder fresh;
+        // S-B-F is the short way, S-C-D-F the long one.
+        Waypoint* s = Make("S");
+        Waypoint* b = Make("B");
+        Waypoint* c = Make("C");
+        Waypoint* d = Make("D");
+        Waypoint* f = Make("F");
+        Link(s, b);
+        Link(b, f);
+        Link(s, c);
+        Link(c, d);
+        Link(d, f);
+        ASSERT_EQ(Names(Plain(fresh.FindPath(s, f))), "S,B,F");
+        std::string during;
+        engine::GameObject& searcher = k.searchOnTheWaypointsObject
+                                           ? b->GetGameObject()
+                                           : engine::GameObject::Create("Searcher");
+        searcher.AddComponent<SearchingOnDestroy>(fresh, s, f, during);
+        engine::GameObject::Destroy(b->GetGameObject());
+        if (!k.searchOnTheWaypointsObject)
+            engine::GameObject::Destroy(searcher);
+        world.RunFrames(1);
+        EXPECT_EQ(during, k.routeDuringDestruction);
+        EXPECT_EQ(Names(Plain(fresh.FindPath(s, f))), "S,C,D,F");
+    }
+}
+
+TEST_F(RouteSearch, MatchesTheHeapSearchWhileTheStreetsChange) {
+    // One builder over seeded random graphs of up to 16 waypoints in up to 3 pieces, links in
+    // random order (ties), now and then listed twice, to itself or one way. Between rounds of
+    // searches the streets change in each way content and play can change them, and the next
+    // round must see the change.
+    constexpr int kWaypoints = 16;
+    std::mt19937 random(20260314);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    int made = 0;
+    auto make = [&] { return Make("W" + std::to_string(made++)); };
+    std::vector<Waypoint*> pool;
+    for (int i = 0; i < kWaypoints; ++i)
+        pool.push_back(make());
+    auto linkAtRandom = [&](Waypoint* a, Waypoint* b) {
+        if (chance(0.05)) {
+            a->Links.emplace_back(b);  // one way
+            return;
+        }
+        Link(a, b);
+        if (chance(0.03))
+            Link(a, b);
+    };
+    enum Change { kAdd, kRemove, kReorder, kClear, kReplaceList, kDestroy, kUnlockOrHide, kCount };
+    for (int graph = 0; graph < 300; ++graph) {
+        const int pieces = 1 + below(3);
+        const double density = std::uniform_real_distribution<double>(0.15, 0.6)(random);
+        for (Waypoint* w : pool)
+            w->Links.clear();
+        for (int i = 0; i < kWaypoints; ++i) {
+            if (chance(0.03))
+                pool[i]->Links.emplace_back(pool[i]);
+            for (int j = i + 1; j < kWaypoints; ++j) {
+                if (i % pieces == j % pieces && chance(density))
+                    linkAtRandom(pool[i], pool[j]);
+            }
+        }
+        for (Waypoint* w : pool)
+            Shuffle(w, random);
+        for (int round = 0; round < 8; ++round) {
+            for (int search = 0; search < 40; ++search) {
+                Waypoint* start = pool[below(kWaypoints)];
+                Waypoint* finish = pool[below(kWaypoints)];
+                SCOPED_TRACE(::testing::Message()
+                             << "graph " << graph << ", round " << round << ", " << Names({start})
+                             << " to " << Names({finish}));
+                ASSERT_EQ(Names(Find(start, finish)), Names(HeapSearch(start, finish)));
+            }
+            Waypoint* w = pool[below(kWaypoints)];
+            switch (below(kCount)) {
+                case kAdd:
+                    linkAtRandom(w, pool[below(kWaypoints)]);
+                    break;
+                case kRemove:
+                    if (!w->Links.empty()) {
+                        std::vector<engine::Ref<Waypoint>> links(w->Links.begin(), w->Links.end());
+                        links.erase(links.begin() + below(static_cast<int>(links.size())));
+                        w->Links.assign(links.begin(), links.end());
+                    }
+                    break;
+                case kReorder:
+                    Shuffle(w, random);
+                    break;
+                case kClear:
+                    w->Links.clear();
+                    break;
+                case kReplaceList:
+                    w->Links = std::vector<engine::Ref<Waypoint>>{pool[below(kWaypoints)],
+                                                                  pool[below(kWaypoints)]};
+                    break;
+                case kDestroy: {
+                    // The others keep their links to it, which read empty once the frame ends.
+                    // Its replacement, without links until a later change adds some, may take
+                    // its handle's slot.
+                    engine::GameObject::Destroy(w->GetGameObject());
+                    world.RunFrames(1);
+                    std::replace(pool.begin(), pool.end(), w, make());
+                    break;
+                }
+                case kUnlockOrHide:
+                    // What unlocking a district does to its waypoints and its locked look;
+                    // driving ignores both.
+                    w->SetUnlocked(!w->Unlocked());
+                    w->GetGameObject().SetActive(!w->GetGameObject().ActiveSelf());
+                    break;
+            }
+        }
+        for (Waypoint* w : pool)
+            w->GetGameObject().SetActive(true);
     }
 }
 

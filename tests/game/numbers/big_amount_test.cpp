@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/fields.h"
@@ -39,6 +42,174 @@ std::int64_t Ulps(double a, double b) {
 }
 
 static_assert(engine::ReadFromText<BigAmount>, "content fields can hold amounts");
+
+// The stored text as it was written before the digits were stored by the word, kept as the
+// reference the writer must match byte for byte: saves hold these texts.
+namespace previous {
+
+// "00" to "99", for writing two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `n` digits of `value` (which has exactly n) at out[0..n).
+void WriteDigits(std::uint64_t value, int n, char* out) {
+    // Two halves of up to 8 and 9 digits, worked out side by side in 32-bit arithmetic.
+    auto pairs = [](std::uint32_t v, char* end, int digits) {
+        for (; digits >= 2; digits -= 2) {
+            const std::uint32_t pair = v % 100;
+            v /= 100;
+            end -= 2;
+            std::memcpy(end, kDigitPairs + 2 * pair, 2);
+        }
+        if (digits == 1)
+            end[-1] = static_cast<char>('0' + v);
+    };
+    if (n > 8) {
+        pairs(static_cast<std::uint32_t>(value % 100000000), out + n, 8);
+        pairs(static_cast<std::uint32_t>(value / 100000000), out + n - 8, n - 8);
+    } else {
+        pairs(static_cast<std::uint32_t>(value), out + n, n);
+    }
+}
+
+// The shortest digits d1 d2 ... dn of a mantissa 1 ≤ m < 10 that read back as m, into `out`;
+// returns n. Exact integer arithmetic: m is f × 2^-s with a 53-bit f, so for each length n the
+// nearest n-digit decimal is round(f × 10^(n-1) / 2^s), and it reads back as m when it lies
+// strictly inside m's rounding interval, (f ± 1/2) × 2^-s. That interval is narrower than the
+// steps of 15 digits, so one 15-digit decimal at most lies in it, and when one does, it is the
+// shortest with its trailing zeros dropped; else 16 digits, else 17, which always do.
+int ShortestDigits(double m, char* out) {
+    __extension__ typedef unsigned __int128 Wide;
+    static constexpr std::uint64_t kPowers[] = {
+        1ULL,
+        10ULL,
+        100ULL,
+        1000ULL,
+        10000ULL,
+        100000ULL,
+        1000000ULL,
+        10000000ULL,
+        100000000ULL,
+        1000000000ULL,
+        10000000000ULL,
+        100000000000ULL,
+        1000000000000ULL,
+        10000000000000ULL,
+        100000000000000ULL,
+        1000000000000000ULL,
+        10000000000000000ULL,
+    };
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(m);
+    constexpr std::uint64_t kHidden = std::uint64_t(1) << 52;
+    const std::uint64_t f = (bits & (kHidden - 1)) | kHidden;
+    if (f == kHidden) {
+        // 1, 2, 4 or 8, whose interval is lopsided; one digit in any case.
+        *out = static_cast<char>('0' + static_cast<int>(m));
+        return 1;
+    }
+    const int s = 52 - (static_cast<int>((bits >> 52) & 0x7ff) - 1023);
+    auto nearest = [&](int n) {
+        const Wide scaled = Wide(f) * kPowers[n - 1];
+        return static_cast<std::uint64_t>((scaled + (Wide(1) << (s - 1))) >> s);
+    };
+    auto readsBack = [&](int n, std::uint64_t c) {
+        const Wide at = Wide(c) << (s + 1);
+        return at > Wide(2 * f - 1) * kPowers[n - 1] && at < Wide(2 * f + 1) * kPowers[n - 1];
+    };
+    int n = 15;
+    std::uint64_t c = nearest(15);
+    if (readsBack(15, c)) {
+        // Up to 14 trailing zeros, dropped in steps of 8, 4, 2 and 1.
+        for (int step : {8, 4, 2, 1}) {
+            if (c % kPowers[step] == 0) {
+                c /= kPowers[step];
+                n -= step;
+            }
+        }
+    } else {
+        n = 16;
+        c = nearest(16);
+        if (!readsBack(16, c)) {
+            n = 17;
+            c = nearest(17);
+        }
+    }
+    WriteDigits(c, n, out);
+    return n;
+}
+
+std::string PreviousText(BigAmount amount) {
+    constexpr std::size_t kMaxTextLength = BigAmount::kMaxTextLength;
+    std::array<char, kMaxTextLength> out;
+    const double _mantissa = amount.Mantissa();
+    const std::int64_t _exponent = amount.Exponent();
+    char* p = out.data();
+    auto put = [&p](std::string_view s) {
+        for (char c : s)
+            *p++ = c;
+    };
+    if (std::isnan(_mantissa)) {
+        put("NaN");
+    } else if (std::isinf(_mantissa)) {
+        put(_mantissa > 0 ? "Infinity" : "-Infinity");
+    } else if (_mantissa == 0.0 || _exponent <= std::numeric_limits<std::int64_t>::min() + 1) {
+        put("0");
+    } else {
+        char digits[17];
+        const int count = ShortestDigits(std::fabs(_mantissa), digits);
+        if (_mantissa < 0)
+            *p++ = '-';
+        auto putDigits = [&](int from, int to) {
+            for (int i = from; i < to; ++i)
+                *p++ = digits[i];
+        };
+        auto putMantissa = [&] {
+            *p++ = digits[0];
+            if (count > 1) {
+                *p++ = '.';
+                putDigits(1, count);
+            }
+        };
+        if (_exponent >= -6 && _exponent <= 20) {
+            // The general numeric form of the double: plain digits unless the point would
+            // stand past the significant digits shown (at least 15) or more than 3 zeros
+            // would follow it.
+            const int point = static_cast<int>(_exponent) + 1;
+            if (point > std::max(count, 15) || point < -3) {
+                putMantissa();
+                *p++ = 'E';
+                *p++ = _exponent < 0 ? '-' : '+';
+                const int e = static_cast<int>(std::abs(_exponent));
+                *p++ = static_cast<char>('0' + e / 10);
+                *p++ = static_cast<char>('0' + e % 10);
+            } else if (point <= 0) {
+                put("0.");
+                for (int i = point; i < 0; ++i)
+                    *p++ = '0';
+                putDigits(0, count);
+            } else if (point >= count) {
+                putDigits(0, count);
+                for (int i = count; i < point; ++i)
+                    *p++ = '0';
+            } else {
+                putDigits(0, point);
+                *p++ = '.';
+                putDigits(point, count);
+            }
+        } else {
+            putMantissa();
+            *p++ = 'E';
+            if (_exponent >= 0)
+                *p++ = '+';
+            p = std::to_chars(p, out.data() + kMaxTextLength - 1, _exponent).ptr;
+        }
+    }
+    return std::string(out.data(), p);
+}
+
+}  // namespace previous
 
 TEST(BigAmount, NormalisesDoublesAndParts) {
     struct Case {
@@ -390,6 +561,72 @@ TEST(BigAmount, WritesTheShortestDigits) {
         const auto end = std::to_chars(expected, expected + sizeof expected, m).ptr;
         ASSERT_EQ(Parts(m, 30).ToString(), std::string(expected, end) + "E+30");
     }
+}
+
+// Every form and length of the text, from each family of mantissas that takes its own way
+// through the digits (any 53 bits, few decimal digits and their neighbours, few binary
+// digits), at every exponent near the plain forms and at any other.
+TEST(BigAmount, WritesTheSameTextAsThePreviousWriter) {
+    std::mt19937_64 random(20260315);
+    std::uniform_real_distribution<double> anyMantissa(1.0, 10.0);
+    auto mantissa = [&](int family) {
+        switch (family) {
+            case 0:
+                return anyMantissa(random);
+            case 1:
+            case 2: {
+                // Up to 15 significant digits, or the double next to such a one.
+                const int digits = 1 + static_cast<int>(random() % 15);
+                std::uint64_t value = random() % 9 + 1;
+                for (int d = 1; d < digits; ++d)
+                    value = value * 10 + random() % 10;
+                const double m = static_cast<double>(value) / std::pow(10.0, digits - 1);
+                if (family == 1)
+                    return m;
+                return std::nextafter(m, random() % 2 ? 0.0 : 10.0);
+            }
+            default: {
+                // Few binary digits: an odd number over a power of two.
+                const int bits = 1 + static_cast<int>(random() % 52);
+                const double m = static_cast<double>(random() >> (64 - bits) | 1) /
+                                 std::ldexp(1.0, bits - 1 - static_cast<int>(random() % 4));
+                return m >= 1.0 && m < 10.0 ? m : 1.5;
+            }
+        }
+    };
+    std::uniform_int_distribution<std::int64_t> nearPlain(-12, 26), doubleRange(-400, 400),
+        anyExponent(kMin, kMax);
+    std::vector<BigAmount> amounts = {BigAmount::Zero(),
+                                      BigAmount::NaN(),
+                                      BigAmount::Infinity(),
+                                      -BigAmount::Infinity(),
+                                      Parts(9.999999999999998, 20),
+                                      Parts(1.0000000000000002, -6)};
+    for (std::int64_t e :
+         {kMin, kMin + 1, kMax, kMax - 1, std::int64_t(-1000), std::int64_t(-999),
+          std::int64_t(999), std::int64_t(1000), std::int64_t(-100), std::int64_t(100)}) {
+        amounts.push_back(Parts(1.0, e));
+        amounts.push_back(Parts(-9.999999999999998, e));
+    }
+    for (int i = 0; i < 400000; ++i) {
+        const double m = mantissa(i % 4);
+        std::int64_t e;
+        switch (i / 4 % 4) {
+            case 0:
+            case 1:
+                e = nearPlain(random);
+                break;
+            case 2:
+                e = doubleRange(random);
+                break;
+            default:
+                e = anyExponent(random);
+                break;
+        }
+        amounts.push_back(Parts(random() % 2 ? -m : m, e));
+    }
+    for (const BigAmount& amount : amounts)
+        ASSERT_EQ(amount.ToString(), previous::PreviousText(amount));
 }
 
 TEST(BigAmount, ReadsStoredText) {

@@ -5,8 +5,11 @@ Layers depend downward only: engine <- framework <- game <- app. A file under sr
 its mirror under tests/<layer>/) may include headers of its own layer and the layers below it.
 Inside the engine and the framework, the folders (engine/core, engine/scene, ...) must not
 include one another in a circle; the files at a layer's top (engine/engine.h, the class
-registration lists) tie the folders together and stand outside that rule. Only
-src/engine/backend/ may include SDL headers.
+registration lists) tie the folders together and stand outside that rule. Inside the game the
+folders have a direction of their own, tier by tier (GAME_TIERS): a folder includes its own
+tier and the tiers below it, and its tests under tests/game/<folder>/ do the same; a folder
+the table does not place is refused until it is placed. Only src/engine/backend/ may include
+SDL headers.
 
 Usage: check_layers.py ROOT  (the repository, or any tree with src/ and tests/ in it)
 Exit status 1 with one line per fault when something is wrong.
@@ -18,6 +21,17 @@ import sys
 LAYERS = ["engine", "framework", "game", "app"]
 # Layers whose folders must form no circle of includes.
 ACYCLIC = {"engine", "framework"}
+# The game's folders, bottom to top. Folders of one tier may include one another (the city and
+# its economy are one model); a tier never includes one above it. The model raises events and
+# offers commands; the presentation listens and calls them; the top drives the whole.
+GAME_TIERS = [
+    ("numbers", ["numbers"]),
+    ("data", ["data"]),
+    ("model", ["city", "economy", "events", "goals"]),
+    ("presentation", ["ui", "tutorial", "analytics"]),
+    ("top", ["boot", "autoplay"]),
+]
+GAME_TIER = {folder: i for i, (_, folders) in enumerate(GAME_TIERS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE = (".h", ".hpp", ".cpp", ".cc")
 
@@ -73,14 +87,43 @@ def find_cycles(edges):
     return out
 
 
+def game_folder(parts):
+    """The game folder a path under src/game/ or tests/game/ (or an include "game/...") lies
+    in; None for the files at the game's top, which tie the folders together."""
+    return parts[0] if len(parts) > 1 else None
+
+
+def unplaced(where, folder):
+    return (f"{where}: game/{folder}/ has no tier in the game's direction; place it in "
+            f"GAME_TIERS in tools/check_layers.py")
+
+
+def check_game_direction(where, folder, target):
+    tfolder = game_folder(target.split("/")[1:])
+    if folder is None or tfolder is None or folder == tfolder or folder not in GAME_TIER:
+        return None
+    if tfolder not in GAME_TIER:
+        return unplaced(where, tfolder)
+    tier, ttier = GAME_TIER[folder], GAME_TIER[tfolder]
+    if ttier > tier:
+        return (f'{where}: game/{folder} ({GAME_TIERS[tier][0]}) includes "{target}" of '
+                f"game/{tfolder} ({GAME_TIERS[ttier][0]}) above it")
+    return None
+
+
 def check(root):
     faults = []
     # (layer, from folder) -> {to folder: first "path:line" seen}
     folder_edges = {}
+    unplaced_folders = set()
     for top, path in sources(root):
         parts = path.split(os.sep)
         layer = parts[1] if len(parts) > 2 and parts[1] in LAYERS else None
         in_backend = top == "src" and parts[1:3] == ["engine", "backend"]
+        folder = game_folder(parts[2:]) if layer == "game" else None
+        if folder and folder not in GAME_TIER and folder not in unplaced_folders:
+            unplaced_folders.add(folder)
+            faults.append(unplaced(path, folder))
         for number, kind, target in includes(root, path):
             where = f"{path}:{number}"
             if kind == "<" and target.startswith("SDL") and not in_backend:
@@ -94,6 +137,11 @@ def check(root):
             if layer and LAYERS.index(tparts[0]) > LAYERS.index(layer):
                 faults.append(f'{where}: {layer} includes "{target}" of the {tparts[0]} layer above it')
                 continue
+            if layer == "game" and tparts[0] == "game":
+                fault = check_game_direction(where, folder, target)
+                if fault:
+                    faults.append(fault)
+                    continue
             if (top == "src" and layer in ACYCLIC and tparts[0] == layer
                     and len(parts) > 3 and len(tparts) > 2 and parts[2] != tparts[1]):
                 key = (layer, parts[2])

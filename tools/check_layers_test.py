@@ -16,9 +16,25 @@ CLEAN = {
     "src/engine/backend/sdl/window.cpp": "#include <SDL.h>\n",
     "src/framework/boot/boot.h": '#include "framework/container/container.h"\n',
     "src/framework/container/container.h": '#include "engine/engine.h"\n',
-    "src/game/data/progress.h": '#include "framework/boot/boot.h"\n',
+    "src/game/data/progress.h": '#include "framework/boot/boot.h"\n#include "game/numbers/amount.h"\n',
     "src/app/main.cpp": '#include "game/data/progress.h"\n',
     "tests/engine/scene_test.cpp": '#include "engine/scene/scene.h"\n',
+    # The game's folders, tier by tier: the city and its economy include each other (one
+    # model), the presentation's folders likewise, and the top includes everything.
+    "src/game/numbers/amount.h": "#include <cmath>\n",
+    "src/game/city/station.h": '#include "game/data/progress.h"\n#include "game/economy/booster.h"\n',
+    "src/game/economy/booster.h": '#include "game/numbers/amount.h"\n',
+    "src/game/economy/booster.cpp": '#include "game/city/station.h"\n',
+    "src/game/ui/world/station_popup.h": '#include "game/city/station.h"\n#include "game/ui/hud/hud.h"\n',
+    "src/game/ui/hud/hud.h": '#include "game/economy/booster.h"\n',
+    "src/game/ui/hud/hud.cpp": '#include "game/ui/world/station_popup.h"\n',
+    "src/game/boot/instructions.cpp": '#include "game/ui/hud/hud.h"\n#include "game/autoplay/bot.h"\n',
+    "src/game/autoplay/bot.h": '#include "game/boot/instructions.h"\n',
+    "src/game/game_classes.cpp": '#include "game/boot/instructions.h"\n',
+    "tests/game/ui/station_popup_test.cpp": '#include "game/ui/world/station_popup.h"\n',
+    "tests/game/city/station_test.cpp": '#include "game/city/station.h"\n#include "support/harness.h"\n',
+    # The harness makes a whole city, presentation and all, for any test.
+    "tests/support/harness.h": '#include "game/ui/world/station_popup.h"\n#include "game/boot/instructions.h"\n',
 }
 
 # (what, the file added to the clean tree, a text the fault's line must hold)
@@ -37,6 +53,22 @@ FAULTS = [
      "framework: the folders boot, container include one another in a circle"),
     ("SDL outside the backend", {"src/engine/scene/draw.cpp": "#include <SDL_ttf.h>\n"},
      "src/engine/scene/draw.cpp:1: includes <SDL_ttf.h>"),
+    ("the model includes the presentation",
+     {"src/game/city/district.cpp": '#include "game/city/station.h"\n#include "game/ui/world/station_popup.h"\n'},
+     'src/game/city/district.cpp:2: game/city (model) includes "game/ui/world/station_popup.h" '
+     "of game/ui (presentation) above it"),
+    ("a model test includes the presentation",
+     {"tests/game/economy/booster_test.cpp": '#include "game/economy/booster.h"\n#include "game/ui/hud/hud.h"\n'},
+     'tests/game/economy/booster_test.cpp:2: game/economy (model) includes "game/ui/hud/hud.h"'),
+    ("the data include the model", {"src/game/data/oops.h": '#include "game/city/station.h"\n'},
+     'src/game/data/oops.h:1: game/data (data) includes "game/city/station.h" of game/city (model)'),
+    ("the numbers include the data", {"src/game/numbers/oops.cpp": '#include "game/data/progress.h"\n'},
+     'game/numbers (numbers) includes "game/data/progress.h" of game/data (data) above it'),
+    ("the presentation includes the boot instructions",
+     {"src/game/ui/hud/oops.cpp": '#include "game/boot/instructions.h"\n'},
+     'game/ui (presentation) includes "game/boot/instructions.h" of game/boot (top) above it'),
+    ("a game folder without a tier", {"src/game/cheats/money.cpp": "#include <cmath>\n"},
+     "src/game/cheats/money.cpp: game/cheats/ has no tier in the game's direction"),
 ]
 
 

@@ -13,13 +13,14 @@
 #include "framework/services/world_ui_service.h"
 #include "framework/state_machine/game_state_machine.h"
 #include "game/city/camera_controller.h"
+#include "game/city/city_views.h"
 #include "game/city/district.h"
+#include "game/city/game_factory.h"
 #include "game/city/gameplay_states.h"
 #include "game/city/level.h"
 #include "game/city/mission_manager.h"
 #include "game/city/police_station.h"
 #include "game/city/waypoint_path_builder.h"
-#include "game/city/game_factory.h"
 #include "game/data/progress_service.h"
 #include "game/data/static_data_provider.h"
 #include "game/economy/booster_house.h"
@@ -96,13 +97,16 @@ CityHarness::~CityHarness() {
         _container->RemoveSingle<game::BoosterService>();
         _container->RemoveSingle<game::GlobalUpgradeService>();
         _container->RemoveSingle<game::Level>();
+        _container->RemoveSingle<game::IPopupFactory>();
         _container->RemoveSingle<game::PopupFactory>();
         _container->RemoveSingle<game::WaypointPathBuilder>();
         _container->RemoveSingle<kelvo::TouchInputService>();
         _container->RemoveSingle<game::CameraController>();
         _container->RemoveSingle<kelvo::IWorldUIService>();
+        _container->RemoveSingle<game::IWorldUIFactory>();
         _container->RemoveSingle<game::WorldUIFactory>();
         _container->RemoveSingle<game::MissionManager>();
+        _container->RemoveSingle<game::IMoneyEarnAnimationService>();
         _container->RemoveSingle<game::MoneyEarnAnimationService>();
         _container->RemoveSingle<game::CollectableService>();
     }
@@ -165,8 +169,10 @@ void CityHarness::RegisterSceneServices() {
                       this);
     c.RegisterSingle<game::Level>(_level);
     if (c.Single<kelvo::IResourceProvider>()->Load<engine::Canvas>(
-            game::PopupFactory::PopupCanvasPath))
+            game::PopupFactory::PopupCanvasPath)) {
         c.RegisterSingle<game::PopupFactory, game::PopupFactory>();
+        c.RegisterSingle<game::IPopupFactory>(c.Single<game::PopupFactory>());
+    }
     c.RegisterSingle<game::WaypointPathBuilder, game::WaypointPathBuilder>();
     if (auto* touch = engine::Scenes::FindObjectOfType<kelvo::TouchInputService>(true))
         c.RegisterSingle<kelvo::TouchInputService>(touch);
@@ -174,6 +180,7 @@ void CityHarness::RegisterSceneServices() {
         c.RegisterSingle<game::CameraController>(camera);
     c.RegisterSingle<kelvo::IWorldUIService, kelvo::WorldUIService>();
     c.RegisterSingle<game::WorldUIFactory, game::WorldUIFactory>();
+    c.RegisterSingle<game::IWorldUIFactory>(c.Single<game::WorldUIFactory>());
     c.RegisterSingle<game::MissionManager, game::MissionManager>();
     auto* resources = c.Single<kelvo::IResourceProvider>();
     const auto money = resources->Load<game::MoneyEarnAnimation>(kMoneyBurstPath);
@@ -183,6 +190,8 @@ void CityHarness::RegisterSceneServices() {
             std::make_shared<game::MoneyEarnAnimationService>(
                 resources, money, gems, &c, c.Single<game::HUDService>(),
                 c.Single<game::ResourcesCanvasService>(), c.Single<game::ProgressService>()));
+        c.RegisterSingle<game::IMoneyEarnAnimationService>(
+            c.Single<game::MoneyEarnAnimationService>());
     }
     c.RegisterSingle<game::CollectableService, game::CollectableService>();
 

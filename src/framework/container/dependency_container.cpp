@@ -86,6 +86,18 @@ void DependencyContainer::RemoveSingle(TypeKey key) {
         _singletons.erase(it);  // its object is gone, and its Remove() with it
         return;
     }
+    // A service under another key too (a class and the interface it is registered under as
+    // well) stays for that key: nothing is removed yet, and the object lives on with it.
+    if (IService* service = it->second.service) {
+        for (auto& [otherKey, other] : _singletons) {
+            if (otherKey == key || other.service != service || !other.Live())
+                continue;
+            if (!other.owned)
+                other.owned = std::move(it->second.owned);
+            _singletons.erase(it);
+            return;
+        }
+    }
     // Remove() first, while the key still answers; the object may go with the registration.
     if (it->second.service)
         it->second.service->Remove();

@@ -25,7 +25,9 @@ struct Registration {
 
 // The game's one registry of services, by exact key type. The first registration of a key wins;
 // lookups of keys nobody registered give null, never an error. A scene component registered as
-// an instance is held by its handle: once destroyed, its key is not registered any more.
+// an instance is held by its handle: once destroyed, its key is not registered any more. One
+// service may be registered under several keys (its class, and an interface a layer below
+// reaches it by): it lives while any of them does, and its Remove() runs with the last.
 class IDependencyContainer {
 public:
     using SingletonMap = std::unordered_map<TypeKey, Registration>;
@@ -82,7 +84,7 @@ public:
     // The object under `key` seen as the key's type; what parameters receive.
     virtual void* SingleAsKey(TypeKey key) const = 0;
 
-    // Calls the service's Remove() once, then forgets the key.
+    // Forgets the key; when no other key holds the service, calls its Remove() first, once.
     template <typename TService>
     void RemoveSingle() {
         RemoveSingle(KeyOf<TService>());

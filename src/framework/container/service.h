@@ -5,7 +5,7 @@
 
 namespace kelvo {
 
-// What the container holds. Remove() is the service's teardown, called once when its
+// What the container holds. Remove() is the service's teardown, called once when its last
 // registration is removed.
 class IService {
 public:

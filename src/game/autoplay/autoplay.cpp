@@ -165,7 +165,7 @@ void Autoplay::ActivateBoosters(double now) {
         if (booster.IsActive || !booster.IsAvailableToActivate || booster.CooldownTimer > 0)
             continue;
         h->HandleClick();
-        BoosterPopup* popup = h->BoosterPopup();
+        BoosterPopup* popup = PopupOf(*h);
         if (!popup || !popup->GetGameObject().ActiveSelf())
             continue;
         popup->ActivatePressed();
@@ -219,12 +219,12 @@ std::vector<AutoplayPurchase> Autoplay::Offers() const {
         District& district = *d;
         PoliceStation& station = *district.PoliceStation;
         if (station.Unlocked && !station.IsMaxLevel() && station.CanHandleClick &&
-            station.PoliceStationPopup()) {
+            PopupOf(station)) {
             offers.push_back({AutoplayPurchase::Kind::StationUpgrade, &station, nullptr, nullptr,
                               station.GetUpgradeCost(),
                               income_model::UpgradeGain(station, *level)});
         }
-        if (district.IsOfferedToUnlock() && district.UnlockPopup()) {
+        if (district.IsOfferedToUnlock() && PopupOf(district)) {
             offers.push_back({AutoplayPurchase::Kind::DistrictUnlock, nullptr, &district, nullptr,
                               district.UnlockCost, income_model::DistrictGain(district, *level)});
         }
@@ -250,7 +250,7 @@ void Autoplay::Buy(double now) {
     switch (best->kind) {
     case AutoplayPurchase::Kind::StationUpgrade: {
         PoliceStation& station = *best->station;
-        PoliceStationPopup* popup = station.PoliceStationPopup();
+        PoliceStationPopup* popup = PopupOf(station);
         // A tap on the station opens its popup (the one shown before closes); then its button.
         if (_openPopup.Get() != popup) {
             if (PoliceStationPopup* old = _openPopup.Get())
@@ -271,7 +271,7 @@ void Autoplay::Buy(double now) {
         break;
     }
     case AutoplayPurchase::Kind::DistrictUnlock:
-        best->district->UnlockPopup()->UnlockButtonPressed();
+        PopupOf(*best->district)->UnlockButtonPressed();
         if (!best->district->Unlocked)
             return;
         break;

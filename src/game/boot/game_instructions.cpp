@@ -15,6 +15,7 @@
 #include "framework/services/world_ui_service.h"
 #include "framework/state_machine/game_state_machine.h"
 #include "game/city/camera_controller.h"
+#include "game/city/city_views.h"
 #include "game/city/district.h"
 #include "game/city/game_factory.h"
 #include "game/city/gameplay_states.h"
@@ -51,20 +52,24 @@ T& Required(const engine::Ref<T>& ref, const char* field) {
     return *ref;
 }
 
-// The scene's services, in the order they are registered and removed.
+// The scene's services, in the order they are registered and removed. A presentation service
+// the model reaches through an interface of its own goes under both keys at once.
 void RemoveSceneServices(kelvo::IDependencyContainer& c) {
     c.RemoveSingle<HUDService>();
     c.RemoveSingle<ResourcesCanvasService>();
     c.RemoveSingle<BoosterService>();
     c.RemoveSingle<GlobalUpgradeService>();
     c.RemoveSingle<Level>();
+    c.RemoveSingle<IPopupFactory>();
     c.RemoveSingle<PopupFactory>();
     c.RemoveSingle<WaypointPathBuilder>();
     c.RemoveSingle<kelvo::TouchInputService>();
     c.RemoveSingle<CameraController>();
     c.RemoveSingle<kelvo::IWorldUIService>();
+    c.RemoveSingle<IWorldUIFactory>();
     c.RemoveSingle<WorldUIFactory>();
     c.RemoveSingle<MissionManager>();
+    c.RemoveSingle<IMoneyEarnAnimationService>();
     c.RemoveSingle<MoneyEarnAnimationService>();
     c.RemoveSingle<CollectableService>();
     c.RemoveSingle<UIFactory>();
@@ -111,13 +116,17 @@ engine::Task BI_RegisterSceneServices::Execute(kelvo::IGame* game) {
                     c.Single<kelvo::IGameStateMachine>(), c.Single<kelvo::ICoroutineRunner>(),
                     c.Single<kelvo::IGame>());
     c.RegisterSingle<Level>(&level);
+    // The presentation's services the model opens views through go under the model's
+    // interfaces too (game/city/city_views.h), before anything that takes them is made.
     c.RegisterSingle<PopupFactory, PopupFactory>();
+    c.RegisterSingle<IPopupFactory>(c.Single<PopupFactory>());
     c.RegisterSingle<WaypointPathBuilder, WaypointPathBuilder>();
     c.RegisterSingle<kelvo::TouchInputService>(&Required(_touchInputService, "_touchInputService"));
     c.RegisterSingle<CameraController>(&Required(_cameraController, "_cameraController"));
     // The game-event service takes its place here when it lands.
     c.RegisterSingle<kelvo::IWorldUIService, kelvo::WorldUIService>();
     c.RegisterSingle<WorldUIFactory, WorldUIFactory>();
+    c.RegisterSingle<IWorldUIFactory>(c.Single<WorldUIFactory>());
     c.RegisterSingle<MissionManager, MissionManager>();
     if (!_moneyEarnAnimationPrefab || !_gemsEarnAnimationPrefab) {
         throw std::runtime_error(
@@ -127,6 +136,7 @@ engine::Task BI_RegisterSceneServices::Execute(kelvo::IGame* game) {
     c.RegisterSingle<MoneyEarnAnimationService>(std::make_shared<MoneyEarnAnimationService>(
         c.Single<kelvo::IResourceProvider>(), _moneyEarnAnimationPrefab, _gemsEarnAnimationPrefab,
         &c, _hudService.Get(), _resourcesCanvasService.Get(), c.Single<ProgressService>()));
+    c.RegisterSingle<IMoneyEarnAnimationService>(c.Single<MoneyEarnAnimationService>());
     c.RegisterSingle<CollectableService, CollectableService>();
     // The tutorial factory takes its place here when it lands.
     c.RegisterSingle<UIFactory, UIFactory>();

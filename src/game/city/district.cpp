@@ -1,5 +1,8 @@
 #include "game/city/district.h"
 
+#include "framework/services/audio_player.h"
+#include "game/city/city_views.h"
+#include "game/city/game_factory.h"
 #include "game/city/level.h"
 #include "game/city/mission_point.h"
 #include "game/city/police_station.h"
@@ -8,10 +11,6 @@
 #include "game/data/static_data_provider.h"
 #include "game/economy/global_upgrade.h"
 #include "game/economy/global_upgrade_service.h"
-#include "game/city/game_factory.h"
-#include "framework/services/audio_player.h"
-#include "game/ui/world/world_popups.h"
-#include "game/ui/world/world_ui_factory.h"
 
 namespace game {
 
@@ -20,7 +19,7 @@ kelvo::MethodInfo District::ConstructMethodInfo() { return kelvo::MethodOf<&Dist
 void District::Construct(StaticDataProvider* staticDataProvider, GameFactory* gameFactory,
                          ProgressService* progressService,
                          GlobalUpgradeService* globalUpgradeService,
-                         WorldUIFactory* worldUIFactory, Level* level,
+                         IWorldUIFactory* worldUIFactory, Level* level,
                          kelvo::IAudioPlayer* audioPlayer) {
     _progressService = progressService;
     _globalUpgradeService = globalUpgradeService;
@@ -51,7 +50,7 @@ void District::Unlock() {
     Unlocked = true;
     _progressService->SetDistrictUnlocked(_id);
     SetLockedVisualActive(false);
-    if (UnlockDistrictPopup* popup = _unlockDistrictPopup.Get())
+    if (kelvo::WorldUI* popup = _unlockDistrictPopup.Get())
         popup->Hide();
     for (const engine::Ref<Waypoint>& waypoint : AttachedWaypoints) {
         if (Waypoint* w = waypoint.Get())

@@ -9,6 +9,7 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
 #include "framework/container/reflection.h"
+#include "framework/services/world_ui.h"
 #include "game/numbers/big_amount.h"
 
 namespace kelvo {
@@ -20,14 +21,13 @@ namespace game {
 class GameFactory;
 class GlobalUpgrade;
 class GlobalUpgradeService;
+class IWorldUIFactory;
 class Level;
 class MissionPoint;
 class PoliceStation;
 class ProgressService;
 class StaticDataProvider;
-class UnlockDistrictPopup;
 class Waypoint;
-class WorldUIFactory;
 
 // One unlockable part of the city: a police station, its mission points and the waypoints of
 // its streets. Districts unlock in a chain: unlocking one offers the next for sale. There is
@@ -52,14 +52,14 @@ public:
     const std::vector<GlobalUpgrade*>& Upgrades() const { return _upgrades; }
     District* NextDistrict() const { return _nextDistrict.Get(); }
     // The unlock popup once the district has been offered; empty before.
-    UnlockDistrictPopup* UnlockPopup() const { return _unlockDistrictPopup.Get(); }
+    kelvo::WorldUI* UnlockPopup() const { return _unlockDistrictPopup.Get(); }
     // Offered for sale: its unlock popup exists and it is still locked.
     bool IsOfferedToUnlock() const { return _offered && !Unlocked; }
 
     // Keeps the services, then constructs the mission points in order, then the station.
     void Construct(StaticDataProvider* staticDataProvider, GameFactory* gameFactory,
                    ProgressService* progressService, GlobalUpgradeService* globalUpgradeService,
-                   WorldUIFactory* worldUIFactory, Level* level, kelvo::IAudioPlayer* audioPlayer);
+                   IWorldUIFactory* worldUIFactory, Level* level, kelvo::IAudioPlayer* audioPlayer);
     // Out of line: the parameters' classes are complete only in the source.
     kelvo::MethodInfo ConstructMethodInfo() override;
     void* InjectionTarget() override { return this; }
@@ -92,10 +92,10 @@ private:
     std::vector<GlobalUpgrade*> _upgrades;
     engine::Ref<District> _nextDistrict;
     engine::Ref<engine::GameObject> _lockedVisual;
-    WorldUIFactory* _worldUIFactory = nullptr;
+    IWorldUIFactory* _worldUIFactory = nullptr;
     GlobalUpgradeService* _globalUpgradeService = nullptr;
     ProgressService* _progressService = nullptr;
-    engine::Ref<UnlockDistrictPopup> _unlockDistrictPopup;
+    engine::Ref<kelvo::WorldUI> _unlockDistrictPopup;
     bool _offered = false;
 };
 

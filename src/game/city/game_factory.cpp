@@ -7,6 +7,7 @@
 #include "framework/services/audio_player.h"
 #include "framework/services/coroutine_runner.h"
 #include "framework/services/resource_provider.h"
+#include "game/city/city_views.h"
 #include "game/city/district.h"
 #include "game/city/level.h"
 #include "game/city/mission.h"
@@ -15,7 +16,6 @@
 #include "game/city/police_station.h"
 #include "game/city/waypoint_path_builder.h"
 #include "game/data/static_data_provider.h"
-#include "game/ui/world/world_ui_factory.h"
 
 namespace game {
 
@@ -69,10 +69,9 @@ std::shared_ptr<SimpleMission> GameFactory::CreateSimpleMission(MissionPoint* mi
     constexpr int count = static_cast<int>(std::size(kSimpleMissionTypes));
     const MissionType type =
         kSimpleMissionTypes[static_cast<std::size_t>(engine::Random::Range(0, count))];
-    auto mission = std::make_shared<SimpleMission>(missionPoint, type,
-                                                   MissionRunner(*_dependencyContainer),
-                                                   _dependencyContainer->Single<WorldUIFactory>(),
-                                                   this);
+    auto mission =
+        std::make_shared<SimpleMission>(missionPoint, type, MissionRunner(*_dependencyContainer),
+                                        _dependencyContainer->Single<IWorldUIFactory>(), this);
     mission->Start();
     return mission;
 }
@@ -86,8 +85,8 @@ std::shared_ptr<ExtraMission> GameFactory::CreateExtraMission(MissionPoint* miss
         engine::Random::Range(0, static_cast<int>(clients.size())))];
     auto mission = std::make_shared<ExtraMission>(
         missionPoint, MissionType::None, MissionRunner(*_dependencyContainer),
-        _dependencyContainer->Single<WorldUIFactory>(), this,
-        _dependencyContainer->Single<MoneyEarnAnimationService>(), client,
+        _dependencyContainer->Single<IWorldUIFactory>(), this,
+        _dependencyContainer->Single<IMoneyEarnAnimationService>(), client,
         _dependencyContainer->Single<Level>(), _dependencyContainer->Single<kelvo::IAudioPlayer>());
     mission->Start();
     return mission;

@@ -5,13 +5,12 @@
 #include "framework/services/audio_player.h"
 #include "framework/services/object_pool_service.h"
 #include "framework/services/resource_provider.h"
+#include "game/city/city_views.h"
 #include "game/city/game_factory.h"
 #include "game/city/level.h"
 #include "game/city/mission_point.h"
 #include "game/city/police_station.h"
 #include "game/economy/pickups.h"
-#include "game/ui/money/money_earn_animation_service.h"
-#include "game/ui/world/world_ui_factory.h"
 
 namespace game {
 
@@ -38,9 +37,9 @@ T& TakePickup(kelvo::IResourceProvider& resources, kelvo::IDependencyContainer& 
 
 Tips& GameFactory::CreateTips(MissionPoint& missionPoint, PoliceStation& policeStation) {
     Tips& tips = TakePickup<Tips>(*_resourceProvider, *_dependencyContainer, TipsPath, missionPoint);
-    tips.Construct(&missionPoint, &policeStation, _dependencyContainer->Single<WorldUIFactory>(),
+    tips.Construct(&missionPoint, &policeStation, _dependencyContainer->Single<IWorldUIFactory>(),
                    _dependencyContainer->Single<Level>(),
-                   _dependencyContainer->Single<MoneyEarnAnimationService>(),
+                   _dependencyContainer->Single<IMoneyEarnAnimationService>(),
                    _dependencyContainer->Single<kelvo::IAudioPlayer>());
     return tips;
 }
@@ -48,9 +47,9 @@ Tips& GameFactory::CreateTips(MissionPoint& missionPoint, PoliceStation& policeS
 Gems& GameFactory::CreateGems(MissionPoint& missionPoint) {
     Gems& gems =
         TakePickup<Gems>(*_resourceProvider, *_dependencyContainer, GemsPoolDataPath, missionPoint);
-    gems.Construct(&missionPoint, _dependencyContainer->Single<WorldUIFactory>(),
+    gems.Construct(&missionPoint, _dependencyContainer->Single<IWorldUIFactory>(),
                    _dependencyContainer->Single<kelvo::IAudioPlayer>(),
-                   _dependencyContainer->Single<MoneyEarnAnimationService>(),
+                   _dependencyContainer->Single<IMoneyEarnAnimationService>(),
                    _dependencyContainer->Single<Level>());
     return gems;
 }

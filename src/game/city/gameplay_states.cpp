@@ -6,6 +6,7 @@
 #include "framework/services/coroutine_runner.h"
 #include "framework/state_machine/game_state_machine.h"
 #include "game/city/camera_controller.h"
+#include "game/city/city_views.h"
 #include "game/city/district.h"
 #include "game/city/level.h"
 #include "game/city/mission_manager.h"
@@ -14,8 +15,6 @@
 #include "game/data/game_constants.h"
 #include "game/data/game_event_data.h"
 #include "game/data/progress_service.h"
-#include "game/ui/popups/open_police_station_popup.h"
-#include "game/ui/popups/popup_factory.h"
 
 namespace game {
 
@@ -134,7 +133,7 @@ kelvo::MethodInfo OpenPoliceStationState::ConstructMethodInfo() {
 }
 
 void OpenPoliceStationState::Construct(CameraController* cameraController,
-                                       PopupFactory* popupFactory,
+                                       IPopupFactory* popupFactory,
                                        kelvo::ICoroutineRunner* coroutineRunner) {
     _cameraController = cameraController;
     _popupFactory = popupFactory;
@@ -154,7 +153,7 @@ engine::Routine OpenPoliceStationState::ShowPopupRoutine(OpenPoliceStationState*
     PoliceStation* station = policeStation.Get();
     if (!station)
         co_return;
-    OpenPoliceStationPopup& popup = state->_popupFactory->CreateOpenPoliceStationPopup(station);
+    IOpenPoliceStationPopup& popup = state->_popupFactory->CreateOpenPoliceStationPopup(station);
     state->_popup = &popup;
     state->_popupSubscription =
         popup.OnOpenButtonPressed.Subscribe([state] { state->PoliceStationOpened(); });
@@ -169,8 +168,8 @@ void OpenPoliceStationState::PoliceStationOpened() {
 void OpenPoliceStationState::Exit() {
     _coroutineRunner->StopCoroutine(_showPopupRoutine);
     _popupSubscription.Reset();
-    if (OpenPoliceStationPopup* popup = _popup.Get())
-        engine::GameObject::Destroy(popup->GetGameObject());
+    if (IOpenPoliceStationPopup* popup = _popup.Get())
+        popup->Withdraw();
     _popup = nullptr;
 }
 

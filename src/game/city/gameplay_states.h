@@ -19,11 +19,11 @@ namespace game {
 class CameraController;
 class CriminalData;
 class GameEventData;
+class IOpenPoliceStationPopup;
+class IPopupFactory;
 class Level;
 class MissionManager;
-class OpenPoliceStationPopup;
 class PoliceStation;
-class PopupFactory;
 class ProgressService;
 
 // Prepares a level's first game event and criminal, then initialises the level. It switches
@@ -98,7 +98,7 @@ private:
 // opens; opening the station returns to patrolling.
 class OpenPoliceStationState : public kelvo::AGameStatePayloaded<PoliceStation*> {
 public:
-    void Construct(CameraController* cameraController, PopupFactory* popupFactory,
+    void Construct(CameraController* cameraController, IPopupFactory* popupFactory,
                    kelvo::ICoroutineRunner* coroutineRunner);
     kelvo::MethodInfo ConstructMethodInfo() override;
     void* InjectionTarget() override { return this; }
@@ -114,10 +114,10 @@ private:
     void PoliceStationOpened();
 
     CameraController* _cameraController = nullptr;
-    PopupFactory* _popupFactory = nullptr;
+    IPopupFactory* _popupFactory = nullptr;
     kelvo::ICoroutineRunner* _coroutineRunner = nullptr;
     engine::RoutineHandle _showPopupRoutine;
-    engine::Ref<OpenPoliceStationPopup> _popup;
+    engine::Ref<IOpenPoliceStationPopup> _popup;
     engine::Event<>::Subscription _popupSubscription;
 };
 

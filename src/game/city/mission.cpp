@@ -7,20 +7,18 @@
 #include "engine/scene/game_object.h"
 #include "framework/services/audio_player.h"
 #include "framework/services/coroutine_runner.h"
+#include "game/city/city_views.h"
 #include "game/city/district.h"
 #include "game/city/level.h"
 #include "game/city/mission_point.h"
 #include "game/city/police_car.h"
 #include "game/city/police_station.h"
 #include "game/data/game_constants.h"
-#include "game/ui/money/money_earn_animation_service.h"
-#include "game/ui/world/mission_markers.h"
-#include "game/ui/world/world_ui_factory.h"
 
 namespace game {
 
 Mission::Mission(game::MissionPoint* missionPoint, game::MissionType missionType,
-                 kelvo::ICoroutineRunner* coroutineRunner, game::WorldUIFactory* worldUIFactory,
+                 kelvo::ICoroutineRunner* coroutineRunner, game::IWorldUIFactory* worldUIFactory,
                  game::GameFactory* gameFactory)
     : MissionPoint(missionPoint),
       MissionType(missionType),
@@ -103,8 +101,7 @@ void Mission::StopRoutine(const engine::RoutineHandle& routine) {
 // ---- SimpleMission ----------------------------------------------------------------------------
 
 void SimpleMission::ImplementExecutionTimer() {
-    game::ExecutionMarker& marker =
-        WorldUIFactory->CreateSimpleMissionExecutionTimer(shared_from_this());
+    kelvo::WorldUI& marker = WorldUIFactory->CreateSimpleMissionExecutionTimer(shared_from_this());
     marker.HideInstantly();
     ExecutionMarker = &marker;
 }
@@ -125,8 +122,8 @@ void SimpleMission::CompleteExecution() {
 
 ExtraMission::ExtraMission(game::MissionPoint* missionPoint, game::MissionType missionType,
                            kelvo::ICoroutineRunner* coroutineRunner,
-                           game::WorldUIFactory* worldUIFactory, game::GameFactory* gameFactory,
-                           MoneyEarnAnimationService* moneyEarnAnimationService,
+                           game::IWorldUIFactory* worldUIFactory, game::GameFactory* gameFactory,
+                           IMoneyEarnAnimationService* moneyEarnAnimationService,
                            const game::ExtraMissionData* extraMissionData, Level* level,
                            kelvo::IAudioPlayer* audioPlayer)
     : Mission(missionPoint, missionType, coroutineRunner, worldUIFactory, gameFactory),
@@ -154,19 +151,13 @@ void ExtraMission::SetupReward() {
     Reward = dearest * BigAmount(static_cast<double>(GameConstants::ExtraMissionRewardMultiplier));
 }
 
-engine::Ref<game::ExtraMissionMarker> ExtraMission::ExtraMissionMarker() const {
-    return engine::Ref<game::ExtraMissionMarker>(
-        dynamic_cast<game::ExtraMissionMarker*>(MissionMarker.Get()));
-}
-
 void ExtraMission::ImplementMissionMarker() {
     MissionMarker = &WorldUIFactory->CreateExtraMissionMarker(
         std::static_pointer_cast<ExtraMission>(shared_from_this()));
 }
 
 void ExtraMission::ImplementExecutionTimer() {
-    game::ExecutionMarker& marker =
-        WorldUIFactory->CreateExtraMissionExecutionTimer(shared_from_this());
+    kelvo::WorldUI& marker = WorldUIFactory->CreateExtraMissionExecutionTimer(shared_from_this());
     marker.HideInstantly();
     ExecutionMarker = &marker;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/ref.h"
+#include "framework/services/world_ui.h"
 #include "game/data/enumerations.h"
 #include "game/numbers/big_amount.h"
 
@@ -16,16 +17,14 @@ class IAudioPlayer;
 
 namespace game {
 
-class ExecutionMarker;
 class ExtraMissionData;
-class ExtraMissionMarker;
 class GameFactory;
 class IMissionMarker;
+class IMoneyEarnAnimationService;
+class IWorldUIFactory;
 class Level;
 class MissionPoint;
-class MoneyEarnAnimationService;
 class PoliceCar;
-class WorldUIFactory;
 
 // A job at a mission point: it waits for a car, is executed by it for a few seconds, and ends
 // once, by success, failure or expiry, raising OnCompleted.
@@ -37,7 +36,7 @@ class WorldUIFactory;
 class Mission : public std::enable_shared_from_this<Mission> {
 public:
     Mission(game::MissionPoint* missionPoint, game::MissionType missionType,
-            kelvo::ICoroutineRunner* coroutineRunner, game::WorldUIFactory* worldUIFactory,
+            kelvo::ICoroutineRunner* coroutineRunner, game::IWorldUIFactory* worldUIFactory,
             game::GameFactory* gameFactory);
     virtual ~Mission();
     Mission(const Mission&) = delete;
@@ -55,8 +54,9 @@ public:
     // Seconds of execution left.
     float ExecutionTimer = 0;
     engine::Ref<game::IMissionMarker> MissionMarker;
-    engine::Ref<game::ExecutionMarker> ExecutionMarker;
-    game::WorldUIFactory* WorldUIFactory = nullptr;
+    // The execution ring over the point, shown while a car executes the mission.
+    engine::Ref<kelvo::WorldUI> ExecutionMarker;
+    game::IWorldUIFactory* WorldUIFactory = nullptr;
     game::GameFactory* GameFactory = nullptr;
     engine::RoutineHandle ExistRoutine;
 
@@ -117,18 +117,15 @@ protected:
 class ExtraMission : public Mission {
 public:
     ExtraMission(game::MissionPoint* missionPoint, game::MissionType missionType,
-                 kelvo::ICoroutineRunner* coroutineRunner, game::WorldUIFactory* worldUIFactory,
+                 kelvo::ICoroutineRunner* coroutineRunner, game::IWorldUIFactory* worldUIFactory,
                  game::GameFactory* gameFactory,
-                 MoneyEarnAnimationService* moneyEarnAnimationService,
+                 IMoneyEarnAnimationService* moneyEarnAnimationService,
                  const game::ExtraMissionData* extraMissionData, Level* level,
                  kelvo::IAudioPlayer* audioPlayer);
 
     BigAmount Reward;
     // The client, shown by the offer popup.
     const game::ExtraMissionData* ExtraMissionData = nullptr;
-
-    // The marker as its own kind, or empty.
-    engine::Ref<game::ExtraMissionMarker> ExtraMissionMarker() const;
 
     // Keeps the mission waiting: used by the tutorial.
     void StopExistTimer();
@@ -144,7 +141,7 @@ protected:
 private:
     void SetupReward();
 
-    MoneyEarnAnimationService* _moneyEarnAnimationService = nullptr;
+    IMoneyEarnAnimationService* _moneyEarnAnimationService = nullptr;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
     Level* _level = nullptr;
 };

@@ -2,15 +2,14 @@
 
 #include "engine/content/class_registry.h"
 #include "game/city/gameplay_states.h"
-#include "game/data/criminal_data.h"
-#include "game/data/game_event_data.h"
 #include "game/city/mission_point.h"
 #include "game/city/move_by_waypoints.h"
 #include "game/city/police_car.h"
 #include "game/city/waypoint.h"
+#include "game/data/criminal_data.h"
+#include "game/data/game_event_data.h"
 #include "game/economy/collectable_income.h"
 #include "game/economy/pickups.h"
-#include "game/ui/world/mission_markers.h"
 
 namespace game {
 
@@ -25,11 +24,6 @@ void RegisterMissionClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<Gems>("Gems");
     registry.AddComponent<CollectableIncome>("CollectableIncome");
     registry.AddComponent<IncomeMarker>("IncomeMarker");
-    registry.AddComponent<ExecutionMarker>("ExecutionMarker");
-    registry.AddComponent<SimpleMissionMarker>("SimpleMissionMarker");
-    registry.AddComponent<ExtraMissionMarker>("ExtraMissionMarker");
-    registry.AddComponent<MissionSuccessMarker>("MissionSuccessMarker");
-    registry.AddComponent<NewCarMarker>("NewCarMarker");
 }
 
 }  // namespace game

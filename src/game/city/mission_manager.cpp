@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/random.h"
+#include "game/city/city_views.h"
 #include "game/city/district.h"
 #include "game/city/level.h"
 #include "game/city/mission_point.h"
@@ -10,13 +11,10 @@
 #include "game/city/police_station.h"
 #include "game/city/waypoint.h"
 #include "game/data/progress_service.h"
-#include "game/economy/collectable_income.h"
-#include "game/ui/world/mission_markers.h"
-#include "game/ui/world/world_ui_factory.h"
 
 namespace game {
 
-MissionManager::MissionManager(WorldUIFactory* worldUIFactory, ProgressService* progressService,
+MissionManager::MissionManager(IWorldUIFactory* worldUIFactory, ProgressService* progressService,
                                Level* level)
     : _worldUIFactory(worldUIFactory), _progressService(progressService), _level(level) {}
 
@@ -104,7 +102,7 @@ void MissionManager::SimpleMissionCompleted(Mission& mission, bool success) {
     const std::shared_ptr<Mission> keep = mission.shared_from_this();
     game::MissionPoint* point = mission.MissionPoint.Get();
     engine::Transform* pointTransform = point ? &point->GetTransform() : nullptr;
-    MissionSuccessMarker& successMarker =
+    IMissionSuccessMarker& successMarker =
         _worldUIFactory->CreateMissionSuccessMarker(pointTransform);
     MissionResult result;
     const PoliceCar* car = mission.PoliceCar.Get();

@@ -10,18 +10,18 @@
 
 namespace game {
 
+class IWorldUIFactory;
 class Level;
 class MissionPoint;
 class ProgressService;
-class WorldUIFactory;
 
 // Creates the city's missions at free mission points and keeps those still running. A simple
 // mission's end is settled here: the station's income is paid into the money, the outcome is
 // shown over the point, and OnSimpleMissionCompleted reports it.
 class MissionManager : public kelvo::IService {
 public:
-    MissionManager(WorldUIFactory* worldUIFactory, ProgressService* progressService, Level* level);
-    using Constructors = kelvo::Constructors<kelvo::Ctor<WorldUIFactory, ProgressService, Level>>;
+    MissionManager(IWorldUIFactory* worldUIFactory, ProgressService* progressService, Level* level);
+    using Constructors = kelvo::Constructors<kelvo::Ctor<IWorldUIFactory, ProgressService, Level>>;
     ~MissionManager() override;
 
     // Raised after a simple mission has been settled and left the list.
@@ -52,7 +52,7 @@ private:
     void SimpleMissionCompleted(Mission& mission, bool success);
     void ExtraMissionCompleted(Mission& mission, bool success);
 
-    WorldUIFactory* _worldUIFactory;
+    IWorldUIFactory* _worldUIFactory;
     ProgressService* _progressService;
     Level* _level;
     std::vector<std::shared_ptr<SimpleMission>> _activeSimpleMissions;

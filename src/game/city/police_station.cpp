@@ -6,9 +6,7 @@
 
 #include "engine/scene/game_object.h"
 #include "framework/services/audio_player.h"
-#include "game/ui/world/mission_markers.h"
-#include "game/ui/world/world_popups.h"
-#include "game/ui/world/world_ui_factory.h"
+#include "game/city/city_views.h"
 #include "game/city/game_factory.h"
 #include "game/city/level.h"
 #include "game/city/police_car.h"
@@ -32,7 +30,7 @@ int PoliceStation::GetUpgradesCount() {
 }
 
 void PoliceStation::Construct(GameFactory* gameFactory, ProgressService* progressService,
-                              WorldUIFactory* worldUIFactory, Level* level,
+                              IWorldUIFactory* worldUIFactory, Level* level,
                               StaticDataProvider* staticDataProvider,
                               kelvo::IAudioPlayer* audioPlayer) {
     _gameFactory = gameFactory;
@@ -54,7 +52,7 @@ void PoliceStation::Construct(GameFactory* gameFactory, ProgressService* progres
         PoliceStationType, static_cast<int>(RequiredUpgradesForStar.size()));
 
     if (_worldUIFactory) {
-        game::PoliceStationPopup& popup = _worldUIFactory->CreatePoliceStationPopup(*this);
+        kelvo::WorldUI& popup = _worldUIFactory->CreatePoliceStationPopup(*this);
         popup.HideInstantly();
         _policeStationPopup = &popup;
     }
@@ -67,7 +65,7 @@ void PoliceStation::Construct(GameFactory* gameFactory, ProgressService* progres
 void PoliceStation::HandleClick() {
     if (!Unlocked || !CanHandleClick)
         return;
-    game::PoliceStationPopup* popup = _policeStationPopup.Get();
+    kelvo::WorldUI* popup = _policeStationPopup.Get();
     if (popup && popup->GetGameObject().ActiveSelf())
         return;
     if (popup)

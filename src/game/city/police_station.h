@@ -13,6 +13,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/sprite.h"
 #include "framework/services/touch_input_service.h"
+#include "framework/services/world_ui.h"
 #include "game/data/enumerations.h"
 #include "game/numbers/big_amount.h"
 
@@ -23,13 +24,12 @@ class IAudioPlayer;
 namespace game {
 
 class GameFactory;
+class IWorldUIFactory;
 class Level;
 class PoliceCar;
-class PoliceStationPopup;
 class ProgressService;
 class StaticDataProvider;
 class Waypoint;
-class WorldUIFactory;
 
 // A district's station: opened, then upgraded with money. Its upgrade level sets the price of
 // the next upgrade and a mission's income on two geometric curves; every few upgrades it earns
@@ -64,7 +64,7 @@ public:
     // Called by the district: keeps the services, puts on the locked look, loads the stored
     // level and stars, makes the (hidden) upgrade popup and follows the money.
     void Construct(GameFactory* gameFactory, ProgressService* progressService,
-                   WorldUIFactory* worldUIFactory, Level* level,
+                   IWorldUIFactory* worldUIFactory, Level* level,
                    StaticDataProvider* staticDataProvider, kelvo::IAudioPlayer* audioPlayer);
 
     // A tap: the upgrade popup opens if the station is open and taps are allowed.
@@ -115,7 +115,8 @@ public:
 
     Waypoint* InitialWaypoint() const;
     const std::vector<engine::Ref<PoliceCar>>& PoliceCars() const { return _policeCars; }
-    game::PoliceStationPopup* PoliceStationPopup() const { return _policeStationPopup.Get(); }
+    // The upgrade popup the world UI factory made; empty without one.
+    kelvo::WorldUI* PoliceStationPopup() const { return _policeStationPopup.Get(); }
     engine::Transform* VisualTransform() const { return _visualTransform.Get(); }
     bool IsPulsing() const { return _upgradeAvailableTween.IsActive(); }
     bool IsBouncing() const { return _bounceTween.IsActive(); }
@@ -166,9 +167,9 @@ private:
     float _gemsChanceAdditionalValue = 0;
     GameFactory* _gameFactory = nullptr;
     ProgressService* _progressService = nullptr;
-    engine::Ref<game::PoliceStationPopup> _policeStationPopup;
+    engine::Ref<kelvo::WorldUI> _policeStationPopup;
     std::vector<engine::Ref<PoliceCar>> _policeCars;
-    WorldUIFactory* _worldUIFactory = nullptr;
+    IWorldUIFactory* _worldUIFactory = nullptr;
     engine::Ref<Level> _level;
     engine::Tween _bounceTween;
     engine::Tween _upgradeAvailableTween;

@@ -1,12 +1,11 @@
 #include "game/economy/booster_house.h"
 
 #include "framework/services/resource_provider.h"
+#include "game/city/city_views.h"
 #include "game/city/mission_point.h"
 #include "game/data/game_constants.h"
 #include "game/economy/booster.h"
 #include "game/economy/booster_service.h"
-#include "game/ui/world/world_popups.h"
-#include "game/ui/world/world_ui_factory.h"
 
 namespace game {
 
@@ -22,7 +21,7 @@ kelvo::MethodInfo BoosterHouse::ConstructMethodInfo() {
     return kelvo::MethodOf<&BoosterHouse::Construct>();
 }
 
-void BoosterHouse::Construct(WorldUIFactory* worldUIFactory,
+void BoosterHouse::Construct(IWorldUIFactory* worldUIFactory,
                              kelvo::IResourceProvider* resourceProvider,
                              BoosterService* boosterService) {
     EndSubscriptions();
@@ -30,10 +29,10 @@ void BoosterHouse::Construct(WorldUIFactory* worldUIFactory,
     _resourceProvider = resourceProvider;
     _boosterService = boosterService;
     if (_worldUIFactory) {
-        game::BoosterPopup& popup = _worldUIFactory->CreateBoosterPopup(Booster, &GetTransform());
+        kelvo::WorldUI& popup = _worldUIFactory->CreateBoosterPopup(Booster, &GetTransform());
         popup.HideInstantly();
         _boosterPopup = &popup;
-        game::BoosterStatusPopup& status =
+        kelvo::WorldUI& status =
             _worldUIFactory->CreateBoosterStatusPopup(Booster, &GetTransform());
         status.HideInstantly();
         _boosterStatusPopup = &status;
@@ -72,7 +71,7 @@ void BoosterHouse::HandleClick() {
 void BoosterHouse::TryShowPopup() {
     if (!_unlocked || !Booster || Booster->IsActive)
         return;
-    game::BoosterPopup* popup = _boosterPopup.Get();
+    kelvo::WorldUI* popup = _boosterPopup.Get();
     if (popup && !popup->GetGameObject().ActiveSelf())
         popup->Show();
 }
@@ -108,7 +107,7 @@ void BoosterHouse::BoosterActivated(game::Booster* booster) {
                               kActivatedBounceDuration)
             .SetLoops(2, engine::LoopType::Yoyo);
     });
-    if (game::BoosterStatusPopup* status = _boosterStatusPopup.Get())
+    if (kelvo::WorldUI* status = _boosterStatusPopup.Get())
         status->Show();
 }
 
@@ -118,7 +117,7 @@ void BoosterHouse::BoosterDeactivated(game::Booster* booster) {
     _activationDelay.Kill();
     if (engine::ParticleSystem* ps = _activatedPs.Get())
         ps->GetGameObject().SetActive(false);
-    if (game::BoosterStatusPopup* status = _boosterStatusPopup.Get())
+    if (kelvo::WorldUI* status = _boosterStatusPopup.Get())
         status->Hide();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/tween/tween.h"
 #include "framework/container/reflection.h"
 #include "framework/services/touch_input_service.h"
+#include "framework/services/world_ui.h"
 
 namespace kelvo {
 class IResourceProvider;
@@ -19,11 +20,9 @@ class IResourceProvider;
 namespace game {
 
 class Booster;
-class BoosterPopup;
 class BoosterService;
-class BoosterStatusPopup;
 class House;
-class WorldUIFactory;
+class IWorldUIFactory;
 
 // The building that offers one booster. Locked until its global upgrade; then it bounces
 // while its booster may be activated, and a tap opens the activation popup unless the booster
@@ -40,7 +39,7 @@ public:
     // Raised on every tap, locked or not.
     engine::Event<> OnClicked;
 
-    void Construct(WorldUIFactory* worldUIFactory, kelvo::IResourceProvider* resourceProvider,
+    void Construct(IWorldUIFactory* worldUIFactory, kelvo::IResourceProvider* resourceProvider,
                    BoosterService* boosterService);
     // Out of line: the parameters' classes are complete only in the source.
     kelvo::MethodInfo ConstructMethodInfo() override;
@@ -55,8 +54,9 @@ public:
 
     bool IsUnlocked() const { return _unlocked; }
     bool IsBouncing() const { return _bounceTween.IsActive(); }
-    game::BoosterPopup* BoosterPopup() const { return _boosterPopup.Get(); }
-    game::BoosterStatusPopup* BoosterStatusPopup() const { return _boosterStatusPopup.Get(); }
+    // The activation popup and the running booster's status, as the world UI factory made them.
+    kelvo::WorldUI* BoosterPopup() const { return _boosterPopup.Get(); }
+    kelvo::WorldUI* BoosterStatusPopup() const { return _boosterStatusPopup.Get(); }
     engine::ParticleSystem* ActivatedPs() const { return _activatedPs.Get(); }
 
     static void DeclareFields(auto& f) {
@@ -80,11 +80,11 @@ private:
     engine::Ref<engine::Transform> _visualTransform;
     engine::Ref<engine::ParticleSystem> _activatedPs;
     engine::Ref<engine::ParticleSystem> _unlockPs;
-    WorldUIFactory* _worldUIFactory = nullptr;
+    IWorldUIFactory* _worldUIFactory = nullptr;
     kelvo::IResourceProvider* _resourceProvider = nullptr;
     BoosterService* _boosterService = nullptr;
-    engine::Ref<game::BoosterPopup> _boosterPopup;
-    engine::Ref<game::BoosterStatusPopup> _boosterStatusPopup;
+    engine::Ref<kelvo::WorldUI> _boosterPopup;
+    engine::Ref<kelvo::WorldUI> _boosterStatusPopup;
     bool _unlocked = false;
     engine::Tween _bounceTween;
     engine::Tween _activationDelay;

@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "framework/services/object_pool.h"
 #include "framework/services/world_ui.h"
+#include "game/city/city_views.h"
 #include "game/numbers/big_amount.h"
 
 namespace game {
@@ -36,11 +37,11 @@ private:
 };
 
 // The money a simple mission paid, floating up over its point.
-class IncomeMarker : public kelvo::WorldUI {
+class IncomeMarker : public kelvo::WorldUI, public IWorldSign {
 public:
     // The money icon and the short amount; the caller plays it.
     void Construct(BigAmount income);
-    void PlayAnimation();
+    void PlayAnimation() override;
 
     static void DeclareFields(auto& f) {
         kelvo::WorldUI::DeclareFields(f);

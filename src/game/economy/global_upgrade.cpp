@@ -1,11 +1,11 @@
 #include "game/economy/global_upgrade.h"
 
 #include "game/city/camera_controller.h"
+#include "game/city/city_views.h"
 #include "game/city/district.h"
 #include "game/city/level.h"
 #include "game/city/police_station.h"
 #include "game/economy/booster_house.h"
-#include "game/ui/popups/popup_factory.h"
 
 namespace game {
 
@@ -49,7 +49,7 @@ kelvo::MethodInfo UnlockBoosterHouseUpgrade::ConstructMethodInfo() {
     return kelvo::MethodOf<&UnlockBoosterHouseUpgrade::Construct>();
 }
 
-void UnlockBoosterHouseUpgrade::Construct(Level* level, PopupFactory* popupFactory,
+void UnlockBoosterHouseUpgrade::Construct(Level* level, IPopupFactory* popupFactory,
                                           CameraController* cameraController) {
     _level = level;
     _popupFactory = popupFactory;

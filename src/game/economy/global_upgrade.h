@@ -14,9 +14,9 @@ namespace game {
 
 class Booster;
 class CameraController;
+class IPopupFactory;
 class Level;
 class PoliceStation;
-class PopupFactory;
 
 // A one-time purchase that improves the current city for good. Identified by its asset name;
 // the purchase is stored per city and applied again on every load of that city.
@@ -125,7 +125,7 @@ private:
 // Unlocks the booster houses of `_booster`, closes every popup and moves the camera to each.
 class UnlockBoosterHouseUpgrade : public GlobalUpgrade {
 public:
-    void Construct(Level* level, PopupFactory* popupFactory, CameraController* cameraController);
+    void Construct(Level* level, IPopupFactory* popupFactory, CameraController* cameraController);
     // Out of line: the parameters' classes are complete only in the source.
     kelvo::MethodInfo ConstructMethodInfo() override;
     void* InjectionTarget() override { return this; }
@@ -141,7 +141,7 @@ public:
 private:
     game::Booster* _booster = nullptr;
     Level* _level = nullptr;
-    PopupFactory* _popupFactory = nullptr;
+    IPopupFactory* _popupFactory = nullptr;
     CameraController* _cameraController = nullptr;
 };
 

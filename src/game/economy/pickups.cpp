@@ -3,12 +3,11 @@
 #include "engine/core/random.h"
 #include "engine/tween/tween.h"
 #include "framework/services/audio_player.h"
+#include "game/city/city_views.h"
 #include "game/city/level.h"
 #include "game/city/mission_point.h"
 #include "game/city/police_station.h"
 #include "game/city/waypoint.h"
-#include "game/ui/money/money_earn_animation_service.h"
-#include "game/ui/world/world_ui_factory.h"
 
 namespace game {
 
@@ -24,8 +23,8 @@ constexpr float kPulseHalfPeriod = 0.5f;
 
 // ---- Pickup -----------------------------------------------------------------------------------
 
-void Pickup::Link(MissionPoint* missionPoint, WorldUIFactory* worldUIFactory, Level* level,
-                  MoneyEarnAnimationService* moneyEarnAnimationService,
+void Pickup::Link(MissionPoint* missionPoint, IWorldUIFactory* worldUIFactory, Level* level,
+                  IMoneyEarnAnimationService* moneyEarnAnimationService,
                   kelvo::IAudioPlayer* audioPlayer) {
     _missionPoint = missionPoint;
     _worldUIFactory = worldUIFactory;
@@ -90,8 +89,8 @@ void Pickup::OnDestroy() {
 // ---- Tips -------------------------------------------------------------------------------------
 
 void Tips::Construct(MissionPoint* missionPoint, PoliceStation* policeStation,
-                     WorldUIFactory* worldUIFactory, Level* level,
-                     MoneyEarnAnimationService* moneyEarnAnimationService,
+                     IWorldUIFactory* worldUIFactory, Level* level,
+                     IMoneyEarnAnimationService* moneyEarnAnimationService,
                      kelvo::IAudioPlayer* audioPlayer) {
     _policeStation = policeStation;
     Link(missionPoint, worldUIFactory, level, moneyEarnAnimationService, audioPlayer);
@@ -115,9 +114,9 @@ void Tips::Collect() {
 
 // ---- Gems -------------------------------------------------------------------------------------
 
-void Gems::Construct(MissionPoint* missionPoint, WorldUIFactory* worldUIFactory,
+void Gems::Construct(MissionPoint* missionPoint, IWorldUIFactory* worldUIFactory,
                      kelvo::IAudioPlayer* audioPlayer,
-                     MoneyEarnAnimationService* moneyEarnAnimationService, Level* level) {
+                     IMoneyEarnAnimationService* moneyEarnAnimationService, Level* level) {
     Link(missionPoint, worldUIFactory, level, moneyEarnAnimationService, audioPlayer);
 }
 

@@ -14,11 +14,11 @@ class IAudioPlayer;
 
 namespace game {
 
+class IMoneyEarnAnimationService;
+class IWorldUIFactory;
 class Level;
 class MissionPoint;
-class MoneyEarnAnimationService;
 class PoliceStation;
-class WorldUIFactory;
 
 // What the two pickups share: the hop onto the road, the pulse, waiting for a tap or the
 // auto-collect booster, and the link to their mission point's waypoint.
@@ -37,8 +37,8 @@ public:
 
 protected:
     // Links the point's waypoint to this pickup; not collected yet.
-    void Link(MissionPoint* missionPoint, WorldUIFactory* worldUIFactory, Level* level,
-              MoneyEarnAnimationService* moneyEarnAnimationService,
+    void Link(MissionPoint* missionPoint, IWorldUIFactory* worldUIFactory, Level* level,
+              IMoneyEarnAnimationService* moneyEarnAnimationService,
               kelvo::IAudioPlayer* audioPlayer);
     // Ends the auto-collect subscription and every tween of the pickup.
     void StopWaiting();
@@ -47,9 +47,9 @@ protected:
     void OnDestroy() override;
 
     engine::Ref<MissionPoint> _missionPoint;
-    WorldUIFactory* _worldUIFactory = nullptr;
+    IWorldUIFactory* _worldUIFactory = nullptr;
     engine::Ref<Level> _level;
-    MoneyEarnAnimationService* _moneyEarnAnimationService = nullptr;
+    IMoneyEarnAnimationService* _moneyEarnAnimationService = nullptr;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
     // A pickup pays once per use: a tap in the frame the auto-collect fires would otherwise
     // pay twice and put it in its pool twice.
@@ -70,8 +70,8 @@ public:
     static constexpr float MaxAmountFactor = 2.0f;
 
     void Construct(MissionPoint* missionPoint, PoliceStation* policeStation,
-                   WorldUIFactory* worldUIFactory, Level* level,
-                   MoneyEarnAnimationService* moneyEarnAnimationService,
+                   IWorldUIFactory* worldUIFactory, Level* level,
+                   IMoneyEarnAnimationService* moneyEarnAnimationService,
                    kelvo::IAudioPlayer* audioPlayer);
     // A second collection before the pickup is reused credits nothing.
     void Collect() override;
@@ -87,9 +87,9 @@ class Gems : public Pickup {
 public:
     static constexpr int Amount = 2;
 
-    void Construct(MissionPoint* missionPoint, WorldUIFactory* worldUIFactory,
+    void Construct(MissionPoint* missionPoint, IWorldUIFactory* worldUIFactory,
                    kelvo::IAudioPlayer* audioPlayer,
-                   MoneyEarnAnimationService* moneyEarnAnimationService, Level* level);
+                   IMoneyEarnAnimationService* moneyEarnAnimationService, Level* level);
     void Collect() override;
 
     static void DeclareFields(auto&) {}

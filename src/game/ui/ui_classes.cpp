@@ -9,6 +9,7 @@
 #include "game/ui/popups/content_popups.h"
 #include "game/ui/popups/open_police_station_popup.h"
 #include "game/ui/popups/popup.h"
+#include "game/ui/world/mission_markers.h"
 #include "game/ui/world/world_popups.h"
 
 namespace game {
@@ -40,6 +41,11 @@ void RegisterUiClasses(engine::ClassRegistry& registry) {
     registry.AddComponent<ExtraMissionPopup>("ExtraMissionPopup");
     registry.AddComponent<ProfilePopup>("ProfilePopup");
     registry.AddComponent<TravelPopup>("TravelPopup");
+    registry.AddComponent<ExecutionMarker>("ExecutionMarker");
+    registry.AddComponent<SimpleMissionMarker>("SimpleMissionMarker");
+    registry.AddComponent<ExtraMissionMarker>("ExtraMissionMarker");
+    registry.AddComponent<MissionSuccessMarker>("MissionSuccessMarker");
+    registry.AddComponent<NewCarMarker>("NewCarMarker");
 }
 
 }  // namespace game

@@ -186,6 +186,42 @@ TEST_F(Container, RemoveCallsRemoveOnceWhileTheKeyStillAnswersThenForgetsIt) {
     EXPECT_NE(container.Single<IAudio>(), nullptr) << "registers anew";
 }
 
+// A service under its class and an interface too: whichever key goes first, the other still
+// answers with a live object, and Remove() runs once, with the last key.
+TEST_F(Container, AServiceUnderTwoKeysLivesUntilTheLastGoesAndIsRemovedOnce) {
+    struct IViews {
+        virtual ~IViews() = default;
+    };
+    struct Views : IViews, IService {
+        Views() { g_journal.push_back("made"); }
+        ~Views() override { g_journal.push_back("destroyed"); }
+        void Remove() override { g_journal.push_back("removed"); }
+    };
+    for (const bool classFirst : {true, false}) {
+        SCOPED_TRACE(classFirst ? "the class's key first" : "the interface's key first");
+        g_journal.clear();
+        DependencyContainer c;
+        c.RegisterSingle<Views, Views>();
+        Views* views = c.Single<Views>();
+        c.RegisterSingle<IViews>(views);
+        if (classFirst)
+            c.RemoveSingle<Views>();
+        else
+            c.RemoveSingle<IViews>();
+        EXPECT_EQ(g_journal, std::vector<std::string>{"made"}) << "neither removed nor destroyed";
+        if (classFirst) {
+            EXPECT_EQ(c.Single<IViews>(), static_cast<IViews*>(views));
+            c.RemoveSingle<IViews>();
+        } else {
+            EXPECT_EQ(c.Single<Views>(), views);
+            c.RemoveSingle<Views>();
+        }
+        EXPECT_EQ(g_journal, (std::vector<std::string>{"made", "removed", "destroyed"}));
+        EXPECT_EQ(c.Single<IViews>(), nullptr);
+        EXPECT_EQ(c.Single<Views>(), nullptr);
+    }
+}
+
 TEST_F(Container, InjectCallsTheNearestConstructMethodWithFreshLookups) {
     Station station;
     container.Inject(station);

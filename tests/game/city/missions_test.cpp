@@ -6,26 +6,22 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/state_machine/game_state_machine.h"
 #include "game/city/district.h"
-#include "game/city/gameplay_states.h"
 #include "game/city/game_factory.h"
+#include "game/city/gameplay_states.h"
 #include "game/city/level.h"
 #include "game/city/mission.h"
 #include "game/city/mission_manager.h"
 #include "game/city/mission_point.h"
 #include "game/city/police_car.h"
 #include "game/city/police_station.h"
+#include "game/city/test_city.h"
 #include "game/data/game_constants.h"
 #include "game/data/progress_service.h"
 #include "game/economy/collectable_income.h"
-#include "game/ui/world/mission_markers.h"
-#include "game/ui/world/world_ui_factory.h"
 #include "support/city_harness.h"
-#include "game/city/test_city.h"
 
 namespace game {
 namespace {
@@ -34,7 +30,7 @@ using testing::kFrame;
 using testing::TestCity;
 
 // Waiting, then driven to, executed and completed exactly once; or expired; or left without
-// its car in the middle of the execution, which then fails and keeps the ring where it was.
+// its car in the middle of the execution, which then fails (its ring: mission_markers_test).
 TEST(Missions, LifeFromWaitingToCompletedOnce) {
     enum class Ending { Executed, Expired, CarDestroyed };
     struct Case {
@@ -72,21 +68,13 @@ TEST(Missions, LifeFromWaitingToCompletedOnce) {
             ASSERT_TRUE(fresh.RunUntil([&] { return mission->IsCompleted(); },
                                        GameConstants::MissionExistTime + 0.1));
             break;
-        case Ending::CarDestroyed: {
+        case Ending::CarDestroyed:
             ASSERT_TRUE(fresh.RunUntil([&] { return mission->IsExecuting(); }, 60));
             fresh.city.RunFrames(91);
-            ExecutionMarker& marker = *mission->ExecutionMarker;
             fresh.Station0().RemoveAllPoliceCars();
-            fresh.city.RunFrames(1);
-            const float fillLeft = marker.Fill();
-            EXPECT_GT(fillLeft, 0.5f);
-            EXPECT_LT(fillLeft, 1.0f);
-            fresh.city.RunFrames(10);
-            EXPECT_FLOAT_EQ(marker.Fill(), fillLeft) << "the ring keeps its last fill";
             ASSERT_TRUE(fresh.RunUntil([&] { return mission->IsCompleted(); },
                                        GameConstants::BaseMissionExecutionTime));
             break;
-        }
         }
         fresh.city.RunFrames(91 * 2);
         const bool success = c.ending == Ending::Executed;
@@ -154,30 +142,6 @@ TEST(Missions, ASuccessPaysTheIncomeWithItsMarker) {
         }
         EXPECT_EQ(shown, std::vector<std::string>{c.shown});
     }
-}
-
-TEST(Missions, APooledSuccessSignStartsSmallAndWhereItsTemplatePutsIt) {
-    TestCity t;
-    WorldUIFactory& factory = *t.city.Single<WorldUIFactory>();
-    engine::Transform* target = &t.Point(0).GetTransform();
-    MissionSuccessMarker& first = factory.CreateMissionSuccessMarker(target);
-    const engine::Vector3 templateOffset = first.PositionOffset;
-    EXPECT_EQ(first.GetTransform().LocalScale(), engine::Vector3::Zero());
-    first.ShowSuccess();
-    t.city.Advance(0.9);
-    EXPECT_GT(first.PositionOffset.y, templateOffset.y) << "rising";
-    t.city.Advance(0.5);
-    ASSERT_FALSE(first.GetGameObject().ActiveSelf()) << "back in its pool";
-    // The pool hands its copies out in turn; the first comes round again.
-    MissionSuccessMarker* again = nullptr;
-    for (int i = 0; i < 64 && again != &first; ++i)
-        again = &factory.CreateMissionSuccessMarker(target);
-    ASSERT_EQ(again, &first);
-    EXPECT_EQ(first.GetTransform().LocalScale(), engine::Vector3::Zero());
-    EXPECT_EQ(first.PositionOffset, templateOffset);
-    auto* group = first.GetGameObject().GetComponent<engine::CanvasGroup>();
-    ASSERT_NE(group, nullptr);
-    EXPECT_FLOAT_EQ(group->Alpha(), 1);
 }
 
 TEST(Missions, AnExtraMissionWithoutACarFailsAfterThirtySeconds) {

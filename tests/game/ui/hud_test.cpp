@@ -521,13 +521,13 @@ TEST_F(SaveFile, EachPurchaseReachesTheFileAsOneCommit) {
     const auto none = [] {};
     const Case cases[] = {
         {"a station upgrade", none,
-         [&] { DistrictAt(0).PoliceStation->PoliceStationPopup()->UpgradeButtonPressed(); },
+         [&] { PopupOf(*DistrictAt(0).PoliceStation)->UpgradeButtonPressed(); },
          [&] {
              // ...and its experience gains a level, with that level's reward.
              return DistrictAt(0).PoliceStation->UpgradeLevel == 1 && Paid() &&
                     Progress().PlayerLevel() == 3 && Progress().PlayerLevelUpReward() == 12;
          }},
-        {"a district unlock", none, [&] { DistrictAt(1).UnlockPopup()->UnlockButtonPressed(); },
+        {"a district unlock", none, [&] { PopupOf(DistrictAt(1))->UnlockButtonPressed(); },
          [&] { return Progress().GetDistrictUnlocked(1) && Paid(); }},
         {"a global upgrade",
          [&] { upgrade = city->Single<GlobalUpgradeService>()->AvailableUpgrades.front(); },

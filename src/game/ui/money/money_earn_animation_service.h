@@ -10,6 +10,7 @@
 #include "framework/container/service.h"
 #include "framework/services/object_pool.h"
 #include "framework/services/resource_provider.h"
+#include "game/city/city_views.h"
 #include "game/numbers/big_amount.h"
 #include "game/ui/money/money_earn_animation.h"
 
@@ -22,7 +23,7 @@ class ResourcesCanvasService;
 // Plays money and gems bursts at points of the city, from two pools on their own canvas
 // (drawn above the popups, so the icons reach the counters over an open popup), and credits
 // the amounts as the icons arrive.
-class MoneyEarnAnimationService : public kelvo::IService {
+class MoneyEarnAnimationService : public kelvo::IService, public IMoneyEarnAnimationService {
 public:
     static constexpr std::string_view MoneyEarnAnimationCanvasPath =
         "Prefabs/MoneyEarnAnimationCanvas";
@@ -39,8 +40,8 @@ public:
                               ProgressService* progressService);
 
     // Money is added to the progress store one share per arriving icon.
-    void SpawnMoneyEarnAnimation(engine::Vector3 worldPosition, BigAmount earn);
-    void SpawnGemsEarnAnimation(engine::Vector3 worldPosition, int earn);
+    void SpawnMoneyEarnAnimation(engine::Vector3 worldPosition, BigAmount earn) override;
+    void SpawnGemsEarnAnimation(engine::Vector3 worldPosition, int earn) override;
 
     engine::GameObject* CanvasObject() const { return _canvas.Get(); }
 

@@ -2,10 +2,12 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/event.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/city/city_views.h"
 #include "game/ui/popups/popup.h"
 
 namespace game {
@@ -14,15 +16,14 @@ class PoliceStation;
 class StaticDataProvider;
 
 // The offer to open a newly reachable district's station: its picture, its car, and one
-// button that opens it.
-class OpenPoliceStationPopup : public Popup {
+// button that opens it. OnOpenButtonPressed, which the offering state follows, is
+// IOpenPoliceStationPopup's.
+class OpenPoliceStationPopup : public Popup, public IOpenPoliceStationPopup {
 public:
-    // Raised once, after the station has opened and before the popup closes.
-    engine::Event<> OnOpenButtonPressed;
-
     void Construct(PoliceStation* policeStation, StaticDataProvider* staticDataProvider);
     // Opens the station, announces it, closes. A popup already closing ignores it.
     void OpenButtonPressed();
+    void Withdraw() override { engine::GameObject::Destroy(GetGameObject()); }
 
     static void DeclareFields(auto& f) {
         Popup::DeclareFields(f);

@@ -11,6 +11,8 @@
 #include "framework/container/service.h"
 #include "framework/services/audio_player.h"
 #include "framework/services/resource_provider.h"
+#include "game/city/city_views.h"
+#include "game/ui/popups/open_police_station_popup.h"
 #include "game/ui/popups/popup.h"
 
 namespace game {
@@ -27,7 +29,6 @@ class GlobalUpgradePopup;
 class GlobalUpgradeService;
 class Level;
 class MoneyEarnAnimation;
-class OpenPoliceStationPopup;
 class ProfilePopup;
 class TravelPopup;
 class PoliceStation;
@@ -37,8 +38,9 @@ class StaticDataProvider;
 
 // Makes every screen popup from its template, on one popup canvas, and keeps the list of the
 // popups it opened that have not yet reported closing. No limit and no duplicate check: each
-// create call puts one more popup on top of the others.
-class PopupFactory : public kelvo::IService {
+// create call puts one more popup on top of the others. The model reaches the two it needs
+// through IPopupFactory.
+class PopupFactory : public kelvo::IService, public IPopupFactory {
 public:
     static constexpr std::string_view PopupCanvasPath = "Prefabs/Popups/PopupCanvas";
     static constexpr std::string_view OpenPoliceStationPopupPath =
@@ -77,7 +79,7 @@ public:
     engine::Ref<game::ExtraMissionPopup> ExtraMissionPopup;
     engine::Ref<game::ProfilePopup> ProfilePopup;
 
-    OpenPoliceStationPopup& CreateOpenPoliceStationPopup(PoliceStation* policeStation);
+    OpenPoliceStationPopup& CreateOpenPoliceStationPopup(PoliceStation* policeStation) override;
     game::GlobalUpgradePopup& CreateGlobalUpgradePopup();
     GlobalUpgradeItem& CreateGlobalUpgradeItem(GlobalUpgrade* upgrade, engine::Transform& parent);
     CriminalsPopup& CreateCriminalsPopup();
@@ -96,7 +98,7 @@ public:
 
     // Closes every popup open at the moment of the call, in the order they were opened. A
     // popup whose Close refuses stays open and listed; destroyed entries are skipped.
-    void CloseAllPopups();
+    void CloseAllPopups() override;
     // The handler of each tracked popup's OnClosed.
     void PopupClosed(Popup* popup);
 

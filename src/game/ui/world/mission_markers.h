@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "framework/services/object_pool.h"
 #include "framework/services/world_ui.h"
+#include "game/city/city_views.h"
 
 namespace game {
 
@@ -18,13 +19,6 @@ class ExtraMission;
 class Mission;
 class PopupFactory;
 class StaticDataProvider;
-
-// The marker a mission keeps over its point; hidden when the mission ends.
-class IMissionMarker {
-public:
-    virtual ~IMissionMarker() = default;
-    virtual void Hide() = 0;
-};
 
 // Shrinks a pooled marker to nothing, then releases it.
 void HidePooledMarker(kelvo::WorldUI& marker, const engine::Ref<kelvo::PooledObject>& pooled);
@@ -112,10 +106,10 @@ private:
 
 // The success or failure sign of a finished simple mission: pops in, rises and fades, then
 // goes back to its pool. Starts at scale 0 and full alpha every time it leaves the pool.
-class MissionSuccessMarker : public kelvo::WorldUI {
+class MissionSuccessMarker : public kelvo::WorldUI, public IMissionSuccessMarker {
 public:
-    void ShowSuccess();
-    void ShowLose();
+    void ShowSuccess() override;
+    void ShowLose() override;
 
     static void DeclareFields(auto& f) {
         kelvo::WorldUI::DeclareFields(f);
@@ -139,11 +133,11 @@ private:
 
 // A short-lived sign over a new police car: shown as its template is, faded out after
 // showTime seconds, then destroyed.
-class NewCarMarker : public kelvo::WorldUI {
+class NewCarMarker : public kelvo::WorldUI, public IWorldSign {
 public:
     float showTime = 2;
 
-    void PlayAnimation();
+    void PlayAnimation() override;
 
     static void DeclareFields(auto& f) {
         kelvo::WorldUI::DeclareFields(f);

@@ -24,6 +24,7 @@ class IAudioPlayer;
 namespace game {
 
 class Booster;
+class BoosterHouse;
 class BoosterService;
 class District;
 class PoliceCar;
@@ -217,5 +218,13 @@ private:
     engine::Ref<engine::Text> _timerText;
     Booster* _booster = nullptr;
 };
+
+// The popup a city object keeps (as a plain world UI element), as the kind the world UI factory
+// made: null before there is one (a district not offered yet), or in a city without its
+// presentation.
+PoliceStationPopup* PopupOf(const PoliceStation& policeStation);
+UnlockDistrictPopup* PopupOf(const District& district);
+BoosterPopup* PopupOf(const BoosterHouse& boosterHouse);
+BoosterStatusPopup* StatusPopupOf(const BoosterHouse& boosterHouse);
 
 }  // namespace game

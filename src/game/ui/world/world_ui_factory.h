@@ -9,7 +9,11 @@
 #include "framework/services/object_pool_service.h"
 #include "framework/services/resource_provider.h"
 #include "framework/services/world_ui_service.h"
+#include "game/city/city_views.h"
+#include "game/economy/collectable_income.h"
 #include "game/numbers/big_amount.h"
+#include "game/ui/world/mission_markers.h"
+#include "game/ui/world/world_popups.h"
 
 namespace kelvo {
 class IAudioPlayer;
@@ -18,30 +22,20 @@ class IAudioPlayer;
 namespace game {
 
 class Booster;
-class BoosterPopup;
 class BoosterService;
-class BoosterStatusPopup;
-class CollectableIncome;
 class District;
-class ExecutionMarker;
 class ExtraMission;
-class ExtraMissionMarker;
-class IncomeMarker;
 class Mission;
-class MissionSuccessMarker;
-class NewCarMarker;
 class PoliceStation;
-class PoliceStationPopup;
 class PopupFactory;
 class ProgressService;
-class SimpleMissionMarker;
 class StaticDataProvider;
-class UnlockDistrictPopup;
 
 // Makes every element that follows a city object on the world UI canvas, places it on its
 // layer over its target and sets it up. Pooled elements go back to their pool by themselves;
-// copied ones belong to whoever asked for them.
-class WorldUIFactory : public kelvo::IService {
+// copied ones belong to whoever asked for them. The city asks for them through
+// IWorldUIFactory; here they come back as what they are.
+class WorldUIFactory : public kelvo::IService, public IWorldUIFactory {
 public:
     static constexpr std::string_view PoliceStationPopupPath = "Prefabs/WorldUI/PoliceStationPopup";
     static constexpr std::string_view MissionSuccessMarkerPoolDataPath =
@@ -79,21 +73,25 @@ public:
     void Remove() override {}
 
     // ---- missions (world_ui_factory.cpp) -------------------------------------------------------
-    MissionSuccessMarker& CreateMissionSuccessMarker(engine::Transform* target);
-    IncomeMarker& CreateIncomeMarker(engine::Transform* target, BigAmount income);
+    MissionSuccessMarker& CreateMissionSuccessMarker(engine::Transform* target) override;
+    IncomeMarker& CreateIncomeMarker(engine::Transform* target, BigAmount income) override;
     SimpleMissionMarker& CreateSimpleMissionMarker(const std::shared_ptr<Mission>& mission);
-    ExtraMissionMarker& CreateExtraMissionMarker(const std::shared_ptr<ExtraMission>& mission);
-    ExecutionMarker& CreateSimpleMissionExecutionTimer(const std::shared_ptr<Mission>& mission);
-    ExecutionMarker& CreateExtraMissionExecutionTimer(const std::shared_ptr<Mission>& mission);
-    CollectableIncome& CreateTipsIncome(BigAmount income, engine::Transform* target);
-    CollectableIncome& CreateGemsIncome(int income, engine::Transform* target);
-    NewCarMarker& CreateNewCarMarker(engine::Transform* target);
+    ExtraMissionMarker& CreateExtraMissionMarker(
+        const std::shared_ptr<ExtraMission>& mission) override;
+    ExecutionMarker& CreateSimpleMissionExecutionTimer(
+        const std::shared_ptr<Mission>& mission) override;
+    ExecutionMarker& CreateExtraMissionExecutionTimer(
+        const std::shared_ptr<Mission>& mission) override;
+    CollectableIncome& CreateTipsIncome(BigAmount income, engine::Transform* target) override;
+    CollectableIncome& CreateGemsIncome(int income, engine::Transform* target) override;
+    NewCarMarker& CreateNewCarMarker(engine::Transform* target) override;
 
     // ---- world popups (world_ui_factory_popups.cpp) ----------------------------------------
-    PoliceStationPopup& CreatePoliceStationPopup(PoliceStation& policeStation);
-    BoosterPopup& CreateBoosterPopup(Booster* booster, engine::Transform* target);
-    BoosterStatusPopup& CreateBoosterStatusPopup(Booster* booster, engine::Transform* target);
-    UnlockDistrictPopup& CreateUnlockDistrictPopup(District& district);
+    PoliceStationPopup& CreatePoliceStationPopup(PoliceStation& policeStation) override;
+    BoosterPopup& CreateBoosterPopup(Booster* booster, engine::Transform* target) override;
+    BoosterStatusPopup& CreateBoosterStatusPopup(Booster* booster,
+                                                 engine::Transform* target) override;
+    UnlockDistrictPopup& CreateUnlockDistrictPopup(District& district) override;
 
 protected:
     // Taken from the pool described at `path`, placed on `layer` over `target`.

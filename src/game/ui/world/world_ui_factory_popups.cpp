@@ -1,5 +1,6 @@
 #include "game/city/district.h"
 #include "game/city/police_station.h"
+#include "game/economy/booster_house.h"
 #include "game/ui/world/world_popups.h"
 #include "game/ui/world/world_ui_factory.h"
 
@@ -37,6 +38,22 @@ UnlockDistrictPopup& WorldUIFactory::CreateUnlockDistrictPopup(District& distric
         UnlockDistrictPopupPath, district.UnlockPopupPoint.Get(), kUnlockPopupLayer);
     popup.Construct(&district, _progressService);
     return popup;
+}
+
+PoliceStationPopup* PopupOf(const PoliceStation& policeStation) {
+    return dynamic_cast<PoliceStationPopup*>(policeStation.PoliceStationPopup());
+}
+
+UnlockDistrictPopup* PopupOf(const District& district) {
+    return dynamic_cast<UnlockDistrictPopup*>(district.UnlockPopup());
+}
+
+BoosterPopup* PopupOf(const BoosterHouse& boosterHouse) {
+    return dynamic_cast<BoosterPopup*>(boosterHouse.BoosterPopup());
+}
+
+BoosterStatusPopup* StatusPopupOf(const BoosterHouse& boosterHouse) {
+    return dynamic_cast<BoosterStatusPopup*>(boosterHouse.BoosterStatusPopup());
 }
 
 }  // namespace game

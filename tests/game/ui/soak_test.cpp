@@ -10,9 +10,9 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/object_registry.h"
 #include "engine/scene/scene.h"
-#include "game/city/test_city.h"
 #include "framework/state_machine/game_state_machine.h"
 #include "game/city/gameplay_states.h"
+#include "game/city/test_city.h"
 #include "game/data/progress_service.h"
 #include "game/ui/popups/open_police_station_popup.h"
 #include "game/ui/world/world_popups.h"
@@ -33,11 +33,12 @@ public:
     void Act() {
         auto& machine = _t.city.StateMachine();
         if (machine.CurrentState() == &machine.GetState<OpenPoliceStationState>()) {
-            if (auto* offer = engine::SceneManager::Current().FindObjectOfType<OpenPoliceStationPopup>())
+            if (auto* offer =
+                    engine::SceneManager::Current().FindObjectOfType<OpenPoliceStationPopup>())
                 offer->OpenButtonPressed();
         }
         for (const auto& district : _t.city.Level().Districts) {
-            UnlockDistrictPopup* popup = district->UnlockPopup();
+            UnlockDistrictPopup* popup = PopupOf(*district);
             if (popup && district->IsOfferedToUnlock() &&
                 _t.city.Progress().CanSpendMoney(district->UnlockCost))
                 popup->UnlockButtonPressed();
@@ -51,7 +52,7 @@ public:
                 cheapest = station;
         }
         if (cheapest && _t.city.Progress().CanSpendMoney(cheapest->GetUpgradeCost())) {
-            cheapest->PoliceStationPopup()->UpgradeButtonPressed();
+            PopupOf(*cheapest)->UpgradeButtonPressed();
             ++upgrades;
         }
     }

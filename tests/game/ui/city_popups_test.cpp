@@ -55,7 +55,7 @@ TEST_F(CityPopups, AnOpenStationsTapShowsItsPopupOnce) {
 TEST_F(CityPopups, TheNextDistrictIsOfferedByItsPopupWhichGoesOnUnlock) {
     city.Level().Initialize();
     EXPECT_EQ(DistrictAt(0).UnlockPopup(), nullptr);
-    UnlockDistrictPopup* offer = DistrictAt(1).UnlockPopup();
+    UnlockDistrictPopup* offer = PopupOf(DistrictAt(1));
     ASSERT_NE(offer, nullptr);
     EXPECT_TRUE(Shown(offer));
     EXPECT_EQ(DistrictAt(2).UnlockPopup(), nullptr);

@@ -81,10 +81,9 @@ void PoliceStation::UnlockHard() {
     SetDefaultMaterials();
     CheckForUpgradeAvailable();
     OnLevelIncreased.Raise();
-    if (!_newCarMarkersOn) {
-        _newCarMarkersOn = true;
-        OnCarSpawned.Add(this, &PoliceStation::NewCarSpawned);
-    }
+    if (!_newCarSubscription.Active())
+        _newCarSubscription =
+            OnCarSpawned.Subscribe([this](PoliceCar& car) { NewCarSpawned(car); });
 }
 
 void PoliceStation::Unlock() {

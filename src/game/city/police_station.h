@@ -178,7 +178,8 @@ private:
     StaticDataProvider* _staticDataProvider = nullptr;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
     engine::Event<>::Subscription _moneySubscription;
-    bool _newCarMarkersOn = false;
+    // From the first opening on, each new car gets its marker.
+    engine::Event<PoliceCar&>::Subscription _newCarSubscription;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -115,6 +116,8 @@ private:
     T& CreateItem(std::string_view path, engine::Transform& parent);
 
     std::vector<engine::Ref<Popup>> _activePopups;
+    // Each tracked popup's OnClosed, until it reports closing.
+    std::vector<std::pair<const Popup*, engine::Event<Popup*>::Subscription>> _closedSubscriptions;
     kelvo::IResourceProvider* _resourceProvider;
     ProgressService* _progressService;
     GlobalUpgradeService* _globalUpgradeService;

@@ -109,7 +109,7 @@ engine::Task BI_RegisterSceneServices::Execute(kelvo::IGame* game) {
     Level& level = Required(_level, "_level");
     level.Construct(c.Single<ProgressService>(), c.Single<GlobalUpgradeService>(),
                     c.Single<kelvo::IGameStateMachine>(), c.Single<kelvo::ICoroutineRunner>(),
-                    c.Single<kelvo::IGame>());
+                    c.Single<kelvo::IGame>(), c.Single<GameFactory>());
     c.RegisterSingle<Level>(&level);
     c.RegisterSingle<PopupFactory, PopupFactory>();
     c.RegisterSingle<WaypointPathBuilder, WaypointPathBuilder>();
@@ -174,17 +174,9 @@ void BI_RegisterSceneServices::ReadDeveloperShortcuts() {
             camera->MoveToTarget(&level->Districts.front()->PoliceStation->GetTransform());
         }
     }
-    if (Input::GetKeyDown(Key::Space)) {
-        auto transaction = progress->BeginTransaction();
-        // A locked station has no cars to make and no place in the saved progress yet.
-        for (const auto& district : level->Districts) {
-            if (!district || !district->PoliceStation || !district->PoliceStation->Unlocked)
-                continue;
-            PoliceStation& station = *district->PoliceStation;
-            while (!station.IsMaxLevel())
-                station.IncreaseLevel();
-        }
-    }
+    // A cheat, free: the open stations to their last level, in one commit.
+    if (Input::GetKeyDown(Key::Space))
+        level->RaiseOpenStationsToMaxLevel();
 }
 
 engine::Task BI_InitializeLevel::Execute(kelvo::IGame* game) {

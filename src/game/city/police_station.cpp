@@ -98,6 +98,23 @@ void PoliceStation::Unlock() {
         GameConstants::UIAnimationDuration, [unlockPs] { PlayParticlesOf(unlockPs); }, true);
 }
 
+PurchaseResult PoliceStation::PurchaseUpgrade() {
+    // The level and the store's refusal to change money are read now: a popup's picture of
+    // them may be older.
+    if (IsMaxLevel() || !_progressService)
+        return PurchaseResult::NotOffered;
+    const BigAmount cost = GetUpgradeCost();
+    if (!_progressService->CanSpendMoney(cost))
+        return PurchaseResult::CannotAfford;
+    // The payment and the level reach the save as one commit; paid first, since nothing may
+    // refuse the payment once the station has its level.
+    auto transaction = _progressService->BeginTransaction();
+    if (!_progressService->TrySpendMoney(cost))
+        return PurchaseResult::CannotAfford;
+    IncreaseLevel();
+    return PurchaseResult::Bought;
+}
+
 void PoliceStation::IncreaseLevel() {
     UpgradeLevel += 1;
     if (CalculateStarsProgress() >= 1 &&

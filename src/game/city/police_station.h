@@ -14,6 +14,7 @@
 #include "engine/ui/sprite.h"
 #include "framework/services/touch_input_service.h"
 #include "game/data/enumerations.h"
+#include "game/economy/purchase.h"
 #include "game/numbers/big_amount.h"
 
 namespace kelvo {
@@ -73,6 +74,9 @@ public:
     void Unlock();
     // Opening without ceremony (a restored district): cars, own materials, pulse.
     void UnlockHard();
+    // The player's upgrade: below the last level and the money covers the price (and may
+    // change), the price is paid and the level raised in one commit.
+    PurchaseResult PurchaseUpgrade();
     // One upgrade. Checks neither the price nor the maximum: the caller does.
     void IncreaseLevel();
 

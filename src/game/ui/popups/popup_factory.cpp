@@ -8,14 +8,13 @@ PopupFactory::PopupFactory(kelvo::IResourceProvider* resourceProvider,
                            ProgressService* progressService,
                            GlobalUpgradeService* globalUpgradeService,
                            StaticDataProvider* staticDataProvider, Level* level,
-                           GameFactory* gameFactory, kelvo::IAudioPlayer* audioPlayer,
+                           kelvo::IAudioPlayer* audioPlayer,
                            ResourcesCanvasService* resourcesCanvasService)
     : _resourceProvider(resourceProvider),
       _progressService(progressService),
       _globalUpgradeService(globalUpgradeService),
       _staticDataProvider(staticDataProvider),
       _level(level),
-      _gameFactory(gameFactory),
       _audioPlayer(audioPlayer),
       _resourcesCanvasService(resourcesCanvasService) {
     engine::Canvas& canvas = _resourceProvider->LoadInstance<engine::Canvas>(PopupCanvasPath);

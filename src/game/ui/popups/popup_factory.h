@@ -21,7 +21,6 @@ class CriminalItem;
 class CriminalsPopup;
 class ExtraMission;
 class ExtraMissionPopup;
-class GameFactory;
 class GlobalUpgrade;
 class GlobalUpgradeItem;
 class GlobalUpgradePopup;
@@ -57,13 +56,12 @@ public:
 
     // Copies the popup canvas and keeps it across scene loads.
     PopupFactory(kelvo::IResourceProvider* resourceProvider, ProgressService* progressService,
-                 GlobalUpgradeService* globalUpgradeService,
-                 StaticDataProvider* staticDataProvider, Level* level, GameFactory* gameFactory,
-                 kelvo::IAudioPlayer* audioPlayer, ResourcesCanvasService* resourcesCanvasService);
+                 GlobalUpgradeService* globalUpgradeService, StaticDataProvider* staticDataProvider,
+                 Level* level, kelvo::IAudioPlayer* audioPlayer,
+                 ResourcesCanvasService* resourcesCanvasService);
     using Constructors = kelvo::Constructors<
         kelvo::Ctor<kelvo::IResourceProvider, ProgressService, GlobalUpgradeService,
-                    StaticDataProvider, Level, GameFactory, kelvo::IAudioPlayer,
-                    ResourcesCanvasService>>;
+                    StaticDataProvider, Level, kelvo::IAudioPlayer, ResourcesCanvasService>>;
     ~PopupFactory() override;
     PopupFactory(const PopupFactory&) = delete;
     PopupFactory& operator=(const PopupFactory&) = delete;
@@ -123,7 +121,6 @@ private:
     GlobalUpgradeService* _globalUpgradeService;
     StaticDataProvider* _staticDataProvider;
     Level* _level;
-    GameFactory* _gameFactory;
     kelvo::IAudioPlayer* _audioPlayer;
     ResourcesCanvasService* _resourcesCanvasService;
 };

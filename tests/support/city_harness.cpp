@@ -166,7 +166,7 @@ void CityHarness::RegisterSceneServices() {
     c.RegisterSingle<game::GlobalUpgradeService, game::GlobalUpgradeService>();
     _level->Construct(c.Single<game::ProgressService>(), c.Single<game::GlobalUpgradeService>(),
                       c.Single<kelvo::IGameStateMachine>(), c.Single<kelvo::ICoroutineRunner>(),
-                      this);
+                      this, c.Single<game::GameFactory>());
     c.RegisterSingle<game::Level>(_level);
     if (c.Single<kelvo::IResourceProvider>()->Load<engine::Canvas>(
             game::PopupFactory::PopupCanvasPath)) {

@@ -63,13 +63,8 @@ void LoadingScreenCity::Update() {
 void MuteButton::Start() {
     engine::AudioSource::SetAllMuted(engine::KeyValueStore::Current().GetInt(MutedKey, 0) != 0);
     if (_button)
-        _subscription = static_cast<int>(_button->OnClick.Add([this] { Toggle(); }));
+        _click = _button->OnClick.Subscribe([this] { Toggle(); });
     Show();
-}
-
-void MuteButton::OnDestroy() {
-    if (_button && _subscription >= 0)
-        _button->OnClick.Remove(static_cast<engine::EventToken>(_subscription));
 }
 
 void MuteButton::Toggle() {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -81,12 +82,11 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void Toggle();
     void Show();
-    int _subscription = -1;
+    engine::Event<>::Subscription _click;
 };
 
 // A police car's light bar: its red and blue lamps take turns while the car drives, and both

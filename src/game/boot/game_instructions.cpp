@@ -114,7 +114,7 @@ engine::Task BI_RegisterSceneServices::Execute(kelvo::IGame* game) {
     Level& level = Required(_level, "_level");
     level.Construct(c.Single<ProgressService>(), c.Single<GlobalUpgradeService>(),
                     c.Single<kelvo::IGameStateMachine>(), c.Single<kelvo::ICoroutineRunner>(),
-                    c.Single<kelvo::IGame>());
+                    c.Single<kelvo::IGame>(), c.Single<GameFactory>());
     c.RegisterSingle<Level>(&level);
     // The presentation's services the model opens views through go under the model's
     // interfaces too (game/city/city_views.h), before anything that takes them is made.
@@ -184,17 +184,9 @@ void BI_RegisterSceneServices::ReadDeveloperShortcuts() {
             camera->MoveToTarget(&level->Districts.front()->PoliceStation->GetTransform());
         }
     }
-    if (Input::GetKeyDown(Key::Space)) {
-        auto transaction = progress->BeginTransaction();
-        // A locked station has no cars to make and no place in the saved progress yet.
-        for (const auto& district : level->Districts) {
-            if (!district || !district->PoliceStation || !district->PoliceStation->Unlocked)
-                continue;
-            PoliceStation& station = *district->PoliceStation;
-            while (!station.IsMaxLevel())
-                station.IncreaseLevel();
-        }
-    }
+    // A cheat, free: the open stations to their last level, in one commit.
+    if (Input::GetKeyDown(Key::Space))
+        level->RaiseOpenStationsToMaxLevel();
 }
 
 engine::Task BI_InitializeLevel::Execute(kelvo::IGame* game) {

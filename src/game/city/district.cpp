@@ -43,6 +43,19 @@ bool District::CheckToUnlock() {
     return stored;
 }
 
+PurchaseResult District::PurchaseUnlock() {
+    if (Unlocked || !_progressService)
+        return PurchaseResult::NotOffered;
+    if (!_progressService->CanSpendMoney(UnlockCost))
+        return PurchaseResult::CannotAfford;
+    // The payment and the unlock reach the save as one commit.
+    auto transaction = _progressService->BeginTransaction();
+    if (!_progressService->TrySpendMoney(UnlockCost))
+        return PurchaseResult::CannotAfford;
+    Unlock();
+    return PurchaseResult::Bought;
+}
+
 void District::Unlock() {
     // A second unlock would raise OnUnlocked again and offer the next district twice.
     if (Unlocked)

@@ -10,6 +10,7 @@
 #include "engine/scene/transform.h"
 #include "framework/container/reflection.h"
 #include "framework/services/world_ui.h"
+#include "game/economy/purchase.h"
 #include "game/numbers/big_amount.h"
 
 namespace kelvo {
@@ -67,6 +68,9 @@ public:
     // At level start: a district stored as unlocked is unlocked again and its station opened
     // without ceremony; otherwise it shows its locked look. Returns the stored flag.
     bool CheckToUnlock();
+    // The player's purchase: while locked, and the money covers UnlockCost (and may change),
+    // the price is paid and the district unlocked in one commit.
+    PurchaseResult PurchaseUnlock();
     // Unlocks the district (stored), its waypoints and upgrades, offers the next district and
     // raises OnUnlocked. Does nothing when already unlocked. The station stays as it is.
     void Unlock();

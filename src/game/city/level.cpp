@@ -3,14 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "framework/boot/game.h"
 #include "framework/state_machine/game_state_machine.h"
 #include "game/city/district.h"
+#include "game/city/game_factory.h"
 #include "game/city/gameplay_states.h"
+#include "game/city/mission.h"
 #include "game/city/mission_point.h"
 #include "game/city/police_car.h"
 #include "game/city/police_station.h"
 #include "game/city/waypoint.h"
+#include "game/data/player_level_config.h"
 #include "game/data/progress_service.h"
 #include "game/economy/booster_house.h"
 #include "game/economy/global_upgrade_service.h"
@@ -62,13 +66,15 @@ Level::~Level() = default;
 
 void Level::Construct(ProgressService* progressService, GlobalUpgradeService* globalUpgradeService,
                       kelvo::IGameStateMachine* gameStateMachine,
-                      kelvo::ICoroutineRunner* coroutineRunner, kelvo::IGame* game) {
+                      kelvo::ICoroutineRunner* coroutineRunner, kelvo::IGame* game,
+                      GameFactory* gameFactory) {
     EndSubscriptions();
     _progressService = progressService;
     _globalUpgradeService = globalUpgradeService;
     _gameStateMachine = gameStateMachine;
     _coroutineRunner = coroutineRunner;
     _game = game;
+    _gameFactory = gameFactory;
     if (_scopedRunner)
         _scopedRunner->StopAllCoroutines();
     _scopedRunner = std::make_unique<ScopedRunner>(coroutineRunner);
@@ -85,6 +91,17 @@ void Level::Remove() {
 }
 
 void Level::OnDestroy() { Remove(); }
+
+void Level::Update() {
+    if (!_carsSpeedBoostActive)
+        return;
+    if (_carsSpeedBoostSeconds > 0) {
+        _carsSpeedBoostSeconds -= static_cast<float>(engine::Time::DeltaTime());
+    } else {
+        _carsSpeedBoostActive = false;
+        SetCarSpeedButtonMultiplier(1);
+    }
+}
 
 void Level::EndSubscriptions() {
     _stationLevelSubscription.Reset();
@@ -245,6 +262,75 @@ void Level::GoToNextLevel() {
         _progressService->IncreaseLevelCount();
     }
     _game->LoadCurrentLevel();
+}
+
+int Level::CarsSpeedBoostGemCost() const {
+    return _progressService->GetCurrentPlayerLevelConfig().CarSpeedButtonGemCost;
+}
+
+int Level::ExtraMissionGemCost() const {
+    return _progressService->GetCurrentPlayerLevelConfig().ExtraMissionGemCost;
+}
+
+PurchaseResult Level::ArrestCriminal(CriminalData* criminalData) {
+    if (!criminalData || !_progressService || _progressService->GetCriminalArrested(criminalData) ||
+        !_progressService->GetCriminalUnlocked(criminalData))
+        return PurchaseResult::NotOffered;
+    if (_progressService->Evidence() < criminalData->RequiredEvidence)
+        return PurchaseResult::CannotAfford;
+    // The evidence spent, the next criminal and the arrest reach the save as one commit.
+    auto transaction = _progressService->BeginTransaction();
+    _progressService->SetEvidence(_progressService->Evidence() - criminalData->RequiredEvidence);
+    if (criminalData->NextCriminalData)
+        _progressService->SetCriminalUnlocked(criminalData->NextCriminalData);
+    // Last: whoever shows the criminals refreshes on this.
+    _progressService->SetCriminalArrested(criminalData);
+    return PurchaseResult::Bought;
+}
+
+PurchaseResult Level::SpeedUpCars() {
+    if (!_progressService)
+        return PurchaseResult::NotOffered;
+    // Only the gems are saved, in one write; the boost itself lasts as long as the scene.
+    if (!FreeCarSpeedButton && !_progressService->TrySpendGems(CarsSpeedBoostGemCost()))
+        return PurchaseResult::CannotAfford;
+    if (_carsSpeedBoostActive) {
+        _carsSpeedBoostSeconds = std::clamp(_carsSpeedBoostSeconds + CarsSpeedBoostSeconds, 0.0f,
+                                            CarsSpeedBoostMaxSeconds);
+    } else {
+        _carsSpeedBoostSeconds = CarsSpeedBoostSeconds;
+        _carsSpeedBoostActive = true;
+        SetCarSpeedButtonMultiplier(2);
+    }
+    return PurchaseResult::Bought;
+}
+
+PurchaseResult Level::SendCarOnExtraMission(const std::shared_ptr<ExtraMission>& mission) {
+    if (!mission || mission->IsCompleted() || mission->PoliceCar || !_progressService ||
+        !_gameFactory)
+        return PurchaseResult::NotOffered;
+    // The car leaves from the first district's station: without one there is nothing to send,
+    // and no gems may go for it.
+    const District* first = Districts.empty() ? nullptr : Districts.front().Get();
+    if (!first || !first->PoliceStation)
+        return PurchaseResult::NotOffered;
+    // Only the gems are saved, in one write.
+    if (!FreeExtraMissions && !_progressService->TrySpendGems(ExtraMissionGemCost()))
+        return PurchaseResult::CannotAfford;
+    if (PoliceCar* car = _gameFactory->CreateExtraMissionPoliceCar())
+        car->AssignOnMission(mission);
+    return PurchaseResult::Bought;
+}
+
+int Level::ClaimPlayerLevelUpReward() {
+    const int reward = _progressService ? _progressService->PlayerLevelUpReward() : 0;
+    if (reward <= 0)
+        return 0;
+    // The claim and its whole prize, pending, in one commit.
+    auto transaction = _progressService->BeginTransaction();
+    _progressService->SetPlayerLevelUpReward(0);
+    _progressService->AddPendingGems(reward);
+    return reward;
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/data/criminal_data.h"
 #include "game/data/enumerations.h"
 #include "game/data/game_event_data.h"
+#include "game/economy/purchase.h"
 #include "game/numbers/big_amount.h"
 
 namespace kelvo {
@@ -25,6 +26,8 @@ namespace game {
 
 class BoosterHouse;
 class District;
+class ExtraMission;
+class GameFactory;
 class GlobalUpgradeService;
 class MissionPoint;
 class ProgressService;
@@ -43,13 +46,19 @@ struct LevelInitializationData {
 
 // The city of the loaded level: its districts in unlock order, its booster houses and
 // criminals, the multipliers and switches that boosters, global upgrades and the tutorial set,
-// the share of station upgrades done, and the travel to the next city.
+// the share of station upgrades done, and the travel to the next city. The purchases that
+// belong to no single district, station or service are its commands too: arrests, the car
+// speed boost, extra missions' cars and the claim of level-up rewards.
 //
 // Routines that belong to this scene are started through CoroutineRunner(): they run on the
 // process-wide runner, and Remove() stops exactly those, leaving the runner's other routines
 // (a scene load's wait, the playtime counter) alone.
 class Level : public engine::Component, public kelvo::IService {
 public:
+    // The car speed boost: each purchase adds this much time, up to the cap.
+    static constexpr float CarsSpeedBoostSeconds = 180;
+    static constexpr float CarsSpeedBoostMaxSeconds = 3600;
+
     Level();
     ~Level() override;
 
@@ -85,6 +94,12 @@ public:
     float LevelProgress() const { return _levelProgress; }
     GameEventData* StartGameEventData() const { return _startGameEventData; }
     bool IsInitialized() const { return _initialized; }
+    // The car speed boost bought with gems: running, and its time left.
+    bool CarsSpeedBoostActive() const { return _carsSpeedBoostActive; }
+    float CarsSpeedBoostSecondsLeft() const { return _carsSpeedBoostSeconds; }
+    // Gems a car speed boost and an extra mission's car cost at the player's level.
+    int CarsSpeedBoostGemCost() const;
+    int ExtraMissionGemCost() const;
 
     engine::Event<> OnInitialized;
     engine::Event<> OnAutoCollectActivated;
@@ -96,7 +111,8 @@ public:
     // progress store's station levels.
     void Construct(ProgressService* progressService, GlobalUpgradeService* globalUpgradeService,
                    kelvo::IGameStateMachine* gameStateMachine,
-                   kelvo::ICoroutineRunner* coroutineRunner, kelvo::IGame* game);
+                   kelvo::ICoroutineRunner* coroutineRunner, kelvo::IGame* game,
+                   GameFactory* gameFactory);
     // Stops the routines started through CoroutineRunner() and ends the subscriptions.
     void Remove() override;
 
@@ -128,6 +144,21 @@ public:
     // Charges nothing.
     void GoToNextLevel();
 
+    // ---- the player's purchases and claims: each checks first, then changes in one commit ----
+    // An unlocked criminal not yet arrested, for the evidence it needs: the evidence spent, the
+    // next criminal unlocked and this one arrested. Its money reward is the caller's to pay.
+    PurchaseResult ArrestCriminal(CriminalData* criminalData);
+    // The cars' speed doubled for CarsSpeedBoostSeconds, for gems (free while
+    // FreeCarSpeedButton); bought again while it runs, it adds that time up to the cap.
+    PurchaseResult SpeedUpCars();
+    // The special car sent to an extra mission that still waits without one, for gems (free
+    // while FreeExtraMissions).
+    PurchaseResult SendCarOnExtraMission(const std::shared_ptr<ExtraMission>& mission);
+    // The gems the player's level-ups have collected: the reward goes to 0 and the whole of it
+    // is pending, in one commit, for a burst to move to the gems share by share (a level's
+    // start pays what a stop left pending). Returns the gems claimed; 0 when none wait.
+    int ClaimPlayerLevelUpReward();
+
     // The runner for this scene's routines (missions' timers among them): the process-wide one,
     // with what it started here stopped by Remove(). Before Construct, routines are refused.
     kelvo::ICoroutineRunner& CoroutineRunner();
@@ -143,6 +174,8 @@ public:
     }
 
 protected:
+    // Counts the car speed boost down in scaled time; at zero the cars' speed goes back.
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -159,6 +192,7 @@ private:
     kelvo::IGameStateMachine* _gameStateMachine = nullptr;
     kelvo::ICoroutineRunner* _coroutineRunner = nullptr;
     kelvo::IGame* _game = nullptr;
+    GameFactory* _gameFactory = nullptr;
     GameEventData* _startGameEventData = nullptr;
 
     float _incomeGlobalUpgradeMultiplier = 1;
@@ -169,6 +203,8 @@ private:
     bool _autoCollectBoosterActivated = false;
     bool _policeStationOpeningAllowed = true;
     float _levelProgress = 0;
+    bool _carsSpeedBoostActive = false;
+    float _carsSpeedBoostSeconds = 0;
 
     bool _initialized = false;
     LevelInitializationData _initializationData;

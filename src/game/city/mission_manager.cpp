@@ -21,14 +21,11 @@ MissionManager::MissionManager(IWorldUIFactory* worldUIFactory, ProgressService*
 MissionManager::~MissionManager() { Remove(); }
 
 void MissionManager::Remove() {
-    for (const auto& mission : _activeSimpleMissions) {
-        mission->OnCompleted.Remove(this, &MissionManager::SimpleMissionCompleted);
+    _completedSubscriptions.clear();
+    for (const auto& mission : _activeSimpleMissions)
         mission->Abandon();
-    }
-    for (const auto& mission : _activeExtraMissions) {
-        mission->OnCompleted.Remove(this, &MissionManager::ExtraMissionCompleted);
+    for (const auto& mission : _activeExtraMissions)
         mission->Abandon();
-    }
     _activeSimpleMissions.clear();
     _activeExtraMissions.clear();
 }
@@ -59,7 +56,10 @@ std::shared_ptr<Mission> MissionManager::ImplementSimpleMissionOnPoint(MissionPo
     if (!mission)
         return nullptr;
     _activeSimpleMissions.push_back(mission);
-    mission->OnCompleted.Add(this, &MissionManager::SimpleMissionCompleted);
+    _completedSubscriptions.emplace_back(
+        mission.get(), mission->OnCompleted.Subscribe([this](Mission& m, bool success) {
+            SimpleMissionCompleted(m, success);
+        }));
     return mission;
 }
 
@@ -84,7 +84,10 @@ std::shared_ptr<ExtraMission> MissionManager::ImplementExtraMission() {
     if (!mission)
         return nullptr;
     _activeExtraMissions.push_back(mission);
-    mission->OnCompleted.Add(this, &MissionManager::ExtraMissionCompleted);
+    _completedSubscriptions.emplace_back(
+        mission.get(), mission->OnCompleted.Subscribe([this](Mission& m, bool success) {
+            ExtraMissionCompleted(m, success);
+        }));
     OnExtraMissionImplemented.Raise(mission);
     return mission;
 }
@@ -95,6 +98,11 @@ std::shared_ptr<Mission> MissionManager::GetActiveSimpleMission() const {
             return mission;
     }
     return nullptr;
+}
+
+void MissionManager::StopFollowing(const Mission& mission) {
+    std::erase_if(_completedSubscriptions,
+                  [&mission](const auto& entry) { return entry.first == &mission; });
 }
 
 void MissionManager::SimpleMissionCompleted(Mission& mission, bool success) {
@@ -125,7 +133,7 @@ void MissionManager::SimpleMissionCompleted(Mission& mission, bool success) {
     } else {
         successMarker.ShowLose();
     }
-    mission.OnCompleted.Remove(this, &MissionManager::SimpleMissionCompleted);
+    StopFollowing(mission);
     std::erase_if(_activeSimpleMissions,
                   [&mission](const std::shared_ptr<SimpleMission>& m) { return m.get() == &mission; });
     OnSimpleMissionCompleted.Raise(static_cast<SimpleMission&>(mission), result);
@@ -133,7 +141,7 @@ void MissionManager::SimpleMissionCompleted(Mission& mission, bool success) {
 
 void MissionManager::ExtraMissionCompleted(Mission& mission, bool) {
     const std::shared_ptr<Mission> keep = mission.shared_from_this();
-    mission.OnCompleted.Remove(this, &MissionManager::ExtraMissionCompleted);
+    StopFollowing(mission);
     std::erase_if(_activeExtraMissions,
                   [&mission](const std::shared_ptr<ExtraMission>& m) { return m.get() == &mission; });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -51,12 +52,16 @@ public:
 private:
     void SimpleMissionCompleted(Mission& mission, bool success);
     void ExtraMissionCompleted(Mission& mission, bool success);
+    void StopFollowing(const Mission& mission);
 
     IWorldUIFactory* _worldUIFactory;
     ProgressService* _progressService;
     Level* _level;
     std::vector<std::shared_ptr<SimpleMission>> _activeSimpleMissions;
     std::vector<std::shared_ptr<ExtraMission>> _activeExtraMissions;
+    // Each listed mission's OnCompleted, until it has been settled.
+    std::vector<std::pair<const Mission*, engine::Event<Mission&, bool>::Subscription>>
+        _completedSubscriptions;
 };
 
 }  // namespace game

@@ -79,10 +79,9 @@ void PoliceStation::UnlockHard() {
     SetDefaultMaterials();
     CheckForUpgradeAvailable();
     OnLevelIncreased.Raise();
-    if (!_newCarMarkersOn) {
-        _newCarMarkersOn = true;
-        OnCarSpawned.Add(this, &PoliceStation::NewCarSpawned);
-    }
+    if (!_newCarSubscription.Active())
+        _newCarSubscription =
+            OnCarSpawned.Subscribe([this](PoliceCar& car) { NewCarSpawned(car); });
 }
 
 void PoliceStation::Unlock() {
@@ -95,6 +94,23 @@ void PoliceStation::Unlock() {
     engine::Ref<engine::ParticleSystem> unlockPs = _unlockPs;
     engine::Tweens::DelayedCall(
         GameConstants::UIAnimationDuration, [unlockPs] { PlayParticlesOf(unlockPs); }, true);
+}
+
+PurchaseResult PoliceStation::PurchaseUpgrade() {
+    // The level and the store's refusal to change money are read now: a popup's picture of
+    // them may be older.
+    if (IsMaxLevel() || !_progressService)
+        return PurchaseResult::NotOffered;
+    const BigAmount cost = GetUpgradeCost();
+    if (!_progressService->CanSpendMoney(cost))
+        return PurchaseResult::CannotAfford;
+    // The payment and the level reach the save as one commit; paid first, since nothing may
+    // refuse the payment once the station has its level.
+    auto transaction = _progressService->BeginTransaction();
+    if (!_progressService->TrySpendMoney(cost))
+        return PurchaseResult::CannotAfford;
+    IncreaseLevel();
+    return PurchaseResult::Bought;
 }
 
 void PoliceStation::IncreaseLevel() {

@@ -15,6 +15,7 @@
 #include "framework/services/touch_input_service.h"
 #include "framework/services/world_ui.h"
 #include "game/data/enumerations.h"
+#include "game/economy/purchase.h"
 #include "game/numbers/big_amount.h"
 
 namespace kelvo {
@@ -73,6 +74,9 @@ public:
     void Unlock();
     // Opening without ceremony (a restored district): cars, own materials, pulse.
     void UnlockHard();
+    // The player's upgrade: below the last level and the money covers the price (and may
+    // change), the price is paid and the level raised in one commit.
+    PurchaseResult PurchaseUpgrade();
     // One upgrade. Checks neither the price nor the maximum: the caller does.
     void IncreaseLevel();
 
@@ -179,7 +183,8 @@ private:
     StaticDataProvider* _staticDataProvider = nullptr;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
     engine::Event<>::Subscription _moneySubscription;
-    bool _newCarMarkersOn = false;
+    // From the first opening on, each new car gets its marker.
+    engine::Event<PoliceCar&>::Subscription _newCarSubscription;
 };
 
 }  // namespace game

@@ -26,15 +26,16 @@ BoosterService::BoosterService(kelvo::ICoroutineRunner* coroutineRunner,
 
 BoosterService::~BoosterService() { Remove(); }
 
-void BoosterService::ActivateBooster(Booster* booster) {
-    if (!booster)
-        return;
+bool BoosterService::ActivateBooster(Booster* booster) {
+    if (!booster || booster->CooldownTimer > 0)
+        return false;
     if (_dependencyContainer)
         _dependencyContainer->Inject(*booster);
     booster->Activate();
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::BoosterActivation);
     OnBoosterActivated.Raise(booster);
+    return true;
 }
 
 void BoosterService::Remove() {

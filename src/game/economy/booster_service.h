@@ -39,9 +39,9 @@ public:
     engine::Event<Booster*> OnBoosterDeactivated;
     engine::Event<Booster*> OnBoosterBecomeAvailable;
 
-    // Injects the booster (its level), activates it and plays the activation sound. Checks
-    // nothing: callers offer activation only while it is allowed.
-    void ActivateBooster(Booster* booster);
+    // Once its cooldown is over: injects the booster (its level), activates it, plays the
+    // activation sound and announces it. True when it was activated. Nothing of it is saved.
+    bool ActivateBooster(Booster* booster);
     // Stops the tick routine.
     void Remove() override;
 

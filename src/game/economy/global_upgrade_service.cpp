@@ -54,23 +54,27 @@ void GlobalUpgradeService::AddToAvailable(GlobalUpgrade* globalUpgrade) {
     AvailableUpgrades.push_back(globalUpgrade);
 }
 
-void GlobalUpgradeService::PurchaseUpgrade(GlobalUpgrade* globalUpgrade) {
+PurchaseResult GlobalUpgradeService::PurchaseUpgrade(GlobalUpgrade* globalUpgrade) {
     const auto it = std::find(AvailableUpgrades.begin(), AvailableUpgrades.end(), globalUpgrade);
     if (it == AvailableUpgrades.end() || !_progressService)
-        return;
-    // The payment, the flag and the experience reach the save as one commit. Paid first:
-    // refused while money changes are refused, too, and then nothing else changes.
-    auto transaction = _progressService->BeginTransaction();
-    if (!_progressService->TrySpendMoney(globalUpgrade->Cost))
-        return;
-    _progressService->SetUpgradePurchased(globalUpgrade);
-    _progressService->IncreasePlayerExp(GameConstants::GlobalUpgradePlayerExp);
-    // Listeners of the store's events may have changed the list meanwhile.
-    std::erase(AvailableUpgrades, globalUpgrade);
-    ApplyUpgrade(globalUpgrade);
+        return PurchaseResult::NotOffered;
+    if (!_progressService->CanSpendMoney(globalUpgrade->Cost))
+        return PurchaseResult::CannotAfford;
+    {
+        // The payment, the flag and the experience reach the save as one commit; paid first.
+        auto transaction = _progressService->BeginTransaction();
+        if (!_progressService->TrySpendMoney(globalUpgrade->Cost))
+            return PurchaseResult::CannotAfford;
+        _progressService->SetUpgradePurchased(globalUpgrade);
+        _progressService->IncreasePlayerExp(GameConstants::GlobalUpgradePlayerExp);
+        // Listeners of the store's events may have changed the list meanwhile.
+        std::erase(AvailableUpgrades, globalUpgrade);
+        ApplyUpgrade(globalUpgrade);
+    }
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::PurchaseGlobalUpgrade);
     OnUpgradePurchased.Raise(globalUpgrade);
+    return PurchaseResult::Bought;
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/event.h"
 #include "framework/container/reflection.h"
 #include "framework/container/service.h"
+#include "game/economy/purchase.h"
 
 namespace kelvo {
 class IAudioPlayer;
@@ -45,9 +46,9 @@ public:
     void ApplyUpgrade(GlobalUpgrade* globalUpgrade);
     // Offers the upgrade unless it is offered already or bought in this city.
     void AddToAvailable(GlobalUpgrade* globalUpgrade);
-    // Buys an offered upgrade the money covers: stored, applied, paid, announced. Otherwise,
-    // and while money changes are refused, nothing happens.
-    void PurchaseUpgrade(GlobalUpgrade* globalUpgrade);
+    // Buys an offered upgrade the money covers: paid and stored in one commit, then applied and
+    // announced. Otherwise, and while money changes are refused, nothing happens.
+    PurchaseResult PurchaseUpgrade(GlobalUpgrade* globalUpgrade);
 
     bool IsApplied(const GlobalUpgrade* globalUpgrade) const;
 

@@ -123,7 +123,7 @@ public:
         container.RegisterSingle<BoosterService, BoosterService>();
         container.RegisterSingle<GlobalUpgradeService, GlobalUpgradeService>();
         level->Construct(&Progress(), container.Single<GlobalUpgradeService>(), states.get(),
-                         runner, &game);
+                         runner, &game, container.Single<GameFactory>());
         container.RegisterSingle<Level>(level);
         container.RegisterSingle<WaypointPathBuilder, WaypointPathBuilder>();
         container.RegisterSingle<kelvo::TouchInputService>(

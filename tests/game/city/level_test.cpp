@@ -226,7 +226,8 @@ TEST(LevelEmpty, NoDistrictsIsAFreshLevelWithNothingToDo) {
     world.Load();
     engine::GameObject& object = engine::GameObject::Create("Empty");
     Level& empty = object.AddComponent<Level>();
-    empty.Construct(&world.Progress(), nullptr, world.states.get(), world.runner, &world.game);
+    empty.Construct(&world.Progress(), nullptr, world.states.get(), world.runner, &world.game,
+                    nullptr);
     const LevelInitializationData found = empty.Initialize();
     EXPECT_FALSE(found.HaveUnlockedDistrict);
     EXPECT_FLOAT_EQ(empty.LevelProgress(), 0);

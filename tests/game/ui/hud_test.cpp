@@ -24,6 +24,7 @@
 #include "game/data/progress_service.h"
 #include "game/economy/global_upgrade.h"
 #include "game/economy/global_upgrade_service.h"
+#include "game/economy/purchase.h"
 #include "game/ui/hud/hud_buttons.h"
 #include "game/ui/hud/hud_counters.h"
 #include "game/ui/hud/hud_service.h"
@@ -443,6 +444,23 @@ TEST_F(Hud, TheExtraMissionOfferSendsACarForItsGemsAndClosesWhenItsMissionEnds) 
     EXPECT_EQ(Progress().Gems(), 2);
 }
 
+// The special car leaves from the first district's station: with none to send it from, the
+// offer takes no gems for a car that never comes.
+TEST_F(Hud, AnExtraMissionWithNoStationToSendFromClosesAndKeepsTheGems) {
+    Start([](ProgressService& p) { p.SetGems(5); });
+    const std::shared_ptr<ExtraMission> mission = city->Missions().ImplementExtraMission();
+    ASSERT_TRUE(mission);
+    ExtraMissionPopup& popup = Popups().CreateExtraMissionPopup(mission);
+    city->Advance(0.3);
+    std::vector<engine::Ref<District>> districts;
+    std::swap(districts, city->Level().Districts);
+    Tap(popup.StartButton()->GetGameObject());
+    std::swap(districts, city->Level().Districts);
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_FALSE(mission->PoliceCar);
+    EXPECT_EQ(Progress().Gems(), 5);
+}
+
 // A button's state can be older than the level's free use (the tutorial ends it): a press short
 // of gems then buys nothing, and the gems never go below zero.
 TEST_F(Hud, AGemPurchaseShortOfGemsBuysNothingWhateverItsButtonStillShows) {
@@ -572,6 +590,96 @@ TEST_F(SaveFile, EachPurchaseReachesTheFileAsOneCommit) {
         EXPECT_TRUE(c.bought());
         EXPECT_EQ(siren::testing::CommitsInLog(saveFile) - before, 1);
         EXPECT_EQ(city->Store().PendingWrites(), 0u);
+        Stop();
+    }
+}
+
+// A purchase refused at the moment of the press says why and leaves the file as it was: each
+// command checks everything before it pays or delivers anything.
+TEST_F(SaveFile, ARefusedPurchaseSaysWhyAndWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<PurchaseResult()> buy;
+        PurchaseResult expected;
+    };
+    std::shared_ptr<ExtraMission> mission;
+    std::vector<engine::Ref<District>> districts;
+    const auto none = [] {};
+    const auto offerExtraMission = [&] {
+        mission = city->Missions().ImplementExtraMission();
+        ASSERT_TRUE(mission);
+    };
+    const Case cases[] = {
+        {"a station at its last level",
+         [&] { DistrictAt(0).PoliceStation->UpgradeLevel = PoliceStation::GetUpgradesCount(); },
+         [&] { return DistrictAt(0).PoliceStation->PurchaseUpgrade(); },
+         PurchaseResult::NotOffered},
+        {"a station upgrade while money changes are refused",
+         [&] { Progress().ChangeMoneyAllowed = false; },
+         [&] { return DistrictAt(0).PoliceStation->PurchaseUpgrade(); },
+         PurchaseResult::CannotAfford},
+        {"a district unlocked already", none, [&] { return DistrictAt(0).PurchaseUnlock(); },
+         PurchaseResult::NotOffered},
+        {"a district beyond the money", [&] { DistrictAt(1).UnlockCost = BigAmount(2 * kMoney); },
+         [&] { return DistrictAt(1).PurchaseUnlock(); }, PurchaseResult::CannotAfford},
+        {"a global upgrade not on offer", none,
+         [&] { return city->Single<GlobalUpgradeService>()->PurchaseUpgrade(nullptr); },
+         PurchaseResult::NotOffered},
+        {"an arrest of a locked criminal", none,
+         [&] { return city->Level().ArrestCriminal(Data("Last")); }, PurchaseResult::NotOffered},
+        {"an arrest short of evidence", [&] { Progress().SetCriminalUnlocked(Data("Last")); },
+         [&] { return city->Level().ArrestCriminal(Data("Last")); }, PurchaseResult::CannotAfford},
+        {"a speed boost short of gems", [&] { Progress().SetGems(3); },
+         [&] { return city->Level().SpeedUpCars(); }, PurchaseResult::CannotAfford},
+        {"an extra mission short of gems",
+         [&] {
+             offerExtraMission();
+             Progress().SetGems(2);
+         },
+         [&] { return city->Level().SendCarOnExtraMission(mission); },
+         PurchaseResult::CannotAfford},
+        {"an extra mission that has ended",
+         [&] {
+             offerExtraMission();
+             mission->Complete(false);
+         },
+         [&] { return city->Level().SendCarOnExtraMission(mission); }, PurchaseResult::NotOffered},
+        {"an extra mission with no station to send from",
+         [&] {
+             offerExtraMission();
+             std::swap(districts, city->Level().Districts);
+         },
+         [&] {
+             const PurchaseResult result = city->Level().SendCarOnExtraMission(mission);
+             std::swap(districts, city->Level().Districts);
+             return result;
+         },
+         PurchaseResult::NotOffered},
+        {"a claim with nothing collected", [&] { Progress().SetPlayerLevelUpReward(0); },
+         [&] {
+             return city->Level().ClaimPlayerLevelUpReward() == 0 ? PurchaseResult::NotOffered
+                                                                  : PurchaseResult::Bought;
+         },
+         PurchaseResult::NotOffered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(saveFile.string() + suffix);
+        StartFunded();
+        c.prepare();
+        const BigAmount money = Progress().Money();
+        const int gems = Progress().Gems();
+        const int evidence = Progress().Evidence();
+        const int commits = siren::testing::CommitsInLog(saveFile);
+        EXPECT_EQ(c.buy(), c.expected);
+        EXPECT_EQ(siren::testing::CommitsInLog(saveFile) - commits, 0);
+        EXPECT_EQ(city->Store().PendingWrites(), 0u);
+        EXPECT_EQ(Progress().Money(), money);
+        EXPECT_EQ(Progress().Gems(), gems);
+        EXPECT_EQ(Progress().Evidence(), evidence);
+        Progress().ChangeMoneyAllowed = true;
         Stop();
     }
 }

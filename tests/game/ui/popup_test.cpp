@@ -47,7 +47,7 @@ protected:
         : library(std::string(SIREN_TEST_DATA_DIR) + "/popups", siren::testing::AppClasses()) {
         engine::ContentLibrary::SetCurrent(&library);
         factory = std::make_unique<PopupFactory>(&resources, nullptr, nullptr, nullptr, nullptr,
-                                                 nullptr, &audio, nullptr);
+                                                 &audio, nullptr);
     }
     ~Popups() override {
         factory.reset();

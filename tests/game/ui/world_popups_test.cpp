@@ -417,8 +417,7 @@ TEST_F(DistrictPopup, HidingShrinksThePopupAndThenDestroysIt) {
 
 // The shipped offer on the shipped popup canvas.
 TEST_F(WorldPopups, TheStationOpeningOfferOpensTheStationOnceAndCloses) {
-    PopupFactory popups(&resources, progress.get(), nullptr, nullptr, nullptr, nullptr, &sounds,
-                        nullptr);
+    PopupFactory popups(&resources, progress.get(), nullptr, nullptr, nullptr, &sounds, nullptr);
     PoliceStation& station = Station();
     // Already open, so opening it again needs no cars: the offer's own part is under test.
     station.Unlocked = true;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/core/time.h"
-#include "game/ui/hud/hud_helpers.h"
 #include "game/city/level.h"
 #include "game/data/criminal_data.h"
 #include "game/data/progress_service.h"
 #include "game/data/static_data_provider.h"
 #include "game/economy/global_upgrade.h"
 #include "game/economy/global_upgrade_service.h"
+#include "game/economy/purchase.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/popups/popup_factory.h"
 #include "game/ui/world/timer_texts.h"
 
@@ -45,7 +45,19 @@ void CarSpeedButton::Construct(ProgressService* progressService, Level* level,
 }
 
 int CarSpeedButton::GemCost() const {
-    return _progressService->GetCurrentPlayerLevelConfig().CarSpeedButtonGemCost;
+    const Level* level = _level.Get();
+    return level ? level->CarsSpeedBoostGemCost()
+                 : _progressService->GetCurrentPlayerLevelConfig().CarSpeedButtonGemCost;
+}
+
+bool CarSpeedButton::IsActive() const {
+    const Level* level = _level.Get();
+    return level && level->CarsSpeedBoostActive();
+}
+
+float CarSpeedButton::SecondsLeft() const {
+    const Level* level = _level.Get();
+    return level ? level->CarsSpeedBoostSecondsLeft() : 0;
 }
 
 void CarSpeedButton::UpdateButton() {
@@ -72,37 +84,24 @@ void CarSpeedButton::UpdateRedMarker() {
 
 void CarSpeedButton::Clicked() {
     Level* level = _level.Get();
-    // The button's state may be older than the gems or the level's free use: checked here.
-    if (!(level && level->FreeCarSpeedButton) && !_progressService->TrySpendGems(GemCost()))
+    if (!level || level->SpeedUpCars() != PurchaseResult::Bought)
         return;
-    if (_isActive) {
-        _timer = std::clamp(_timer + BoostSeconds, 0.0f, MaxSeconds);
-    } else {
-        hud::SetActive(_timerText, true);
-        _timer = BoostSeconds;
-        _isActive = true;
-        if (level)
-            level->SetCarSpeedButtonMultiplier(2);
-    }
     if (engine::ParticleSystem* ps = _activatePs.Get())
         ps->Play();
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::PurchaseGlobalUpgrade);
-    hud::SetText(_timerText, CooldownText(_timer));
+    ShowTimer();
 }
 
 void CarSpeedButton::Update() {
-    if (!_isActive)
-        return;
-    if (_timer > 0) {
-        _timer -= static_cast<float>(engine::Time::DeltaTime());
-    } else {
-        hud::SetActive(_timerText, false);
-        _isActive = false;
-        if (Level* level = _level.Get())
-            level->SetCarSpeedButtonMultiplier(1);
-    }
-    hud::SetText(_timerText, CooldownText(_timer));
+    ShowTimer();
+}
+
+void CarSpeedButton::ShowTimer() {
+    const bool active = IsActive();
+    hud::SetActive(_timerText, active);
+    if (active)
+        hud::SetText(_timerText, CooldownText(SecondsLeft()));
 }
 
 // ---- OpenCriminalsPopupButton -----------------------------------------------------------------

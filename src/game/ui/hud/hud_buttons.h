@@ -29,8 +29,7 @@ protected:
     // Drops what an earlier Construct listened to; the caller then adds what it watches.
     void ListenAgain() {
         _subscriptions.Clear();
-        Unlisten(_button, _clickToken);
-        _clickToken = Listen(_button, [this] { Clicked(); });
+        _click = Listen(_button, [this] { Clicked(); });
     }
     virtual void Clicked() = 0;
     // Pulses the marker while there is something to do behind the button, else hides it.
@@ -42,7 +41,6 @@ protected:
     }
     void OnDestroy() override {
         _subscriptions.Clear();
-        Unlisten(_button, _clickToken);
         _bounceTween.Kill();
     }
 
@@ -52,18 +50,15 @@ protected:
     Subscriptions _subscriptions;
 
 private:
-    engine::EventToken _clickToken = 0;
+    engine::Event<>::Subscription _click;
 };
 
 }  // namespace hud
 
-// Doubles the cars' speed for 180 s for gems (or once for free, when the tutorial says so);
-// taps while it runs add 180 s, up to 3600 s left.
+// Buys the level's car speed boost (twice the speed for 180 s, for gems or free when the
+// tutorial says so; taps while it runs add 180 s, up to 3600 s left) and shows its time left.
 class CarSpeedButton : public hud::HudButton {
 public:
-    static constexpr float BoostSeconds = 180;
-    static constexpr float MaxSeconds = 3600;
-
     void Construct(ProgressService* progressService, Level* level,
                    kelvo::IAudioPlayer* audioPlayer);
     // Defined beside Construct, where the services it takes are complete types.
@@ -74,8 +69,8 @@ public:
     // level's free use.
     void UpdateButton();
 
-    bool IsActive() const { return _isActive; }
-    float SecondsLeft() const { return _timer; }
+    bool IsActive() const;
+    float SecondsLeft() const;
 
     static void DeclareFields(auto& f) {
         f.Add("_button", &CarSpeedButton::_button)
@@ -93,6 +88,7 @@ private:
     int GemCost() const;
     void Clicked() override;
     void UpdateRedMarker();
+    void ShowTimer();
 
     engine::Ref<engine::Text> _costText;
     engine::Ref<engine::Text> _timerText;
@@ -101,8 +97,6 @@ private:
     ProgressService* _progressService = nullptr;
     engine::Ref<Level> _level;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
-    float _timer = 0;
-    bool _isActive = false;
 };
 
 // The four HUD buttons that open a popup; each raises OnClicked after opening it (the

@@ -17,16 +17,11 @@
 
 namespace game::hud {
 
-// A click listener on a button that may be missing; the token removes it again.
-inline engine::EventToken Listen(const engine::Ref<engine::Button>& button, std::function<void()> fn) {
+// A click listener on a button that may be missing; it lasts as long as what it returns.
+inline engine::Event<>::Subscription Listen(const engine::Ref<engine::Button>& button,
+                                            std::function<void()> fn) {
     engine::Button* b = button.Get();
-    return b ? b->OnClick.Add(std::move(fn)) : 0;
-}
-
-inline void Unlisten(const engine::Ref<engine::Button>& button, engine::EventToken& token) {
-    if (engine::Button* b = button.Get(); b && token)
-        b->OnClick.Remove(token);
-    token = 0;
+    return b ? b->OnClick.Subscribe(std::move(fn)) : engine::Event<>::Subscription{};
 }
 
 inline std::string Display(const BigAmount& amount) {

@@ -44,7 +44,9 @@ MoneyEarnAnimation& MoneyEarnAnimationService::Take(kelvo::ObjectPool& pool,
         screen = camera->WorldToScreenPoint(worldPosition);
     burst->GetTransform().SetPosition({screen.x, screen.y, 0});
     burst->SetMoneyCounterTransform(target);
-    burst->OnPlayingCompleted.Add(this, &MoneyEarnAnimationService::AnimationCompleted);
+    _completedSubscriptions.emplace_back(
+        burst, burst->OnPlayingCompleted.Subscribe(
+                   [this](MoneyEarnAnimation* done) { AnimationCompleted(done); }));
     return *burst;
 }
 
@@ -69,7 +71,9 @@ void MoneyEarnAnimationService::SpawnGemsEarnAnimation(engine::Vector3 worldPosi
 }
 
 void MoneyEarnAnimationService::AnimationCompleted(MoneyEarnAnimation* burst) {
-    burst->OnPlayingCompleted.Remove(this, &MoneyEarnAnimationService::AnimationCompleted);
+    // Back in its pool the burst may fly for someone else: this flight's listener goes.
+    std::erase_if(_completedSubscriptions,
+                  [burst](const auto& entry) { return entry.first == burst; });
     burst->Release();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/content/template.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
@@ -58,6 +61,10 @@ private:
     engine::Ref<engine::Transform> _moneyCounterTransform;
     engine::Ref<engine::Transform> _gemsCounterTransform;
     ProgressService* _progressService;
+    // One per burst in flight, until it lands.
+    std::vector<
+        std::pair<const MoneyEarnAnimation*, engine::Event<MoneyEarnAnimation*>::Subscription>>
+        _completedSubscriptions;
 };
 
 }  // namespace game

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "game/ui/hud/hud_helpers.h"
-#include "game/city/game_factory.h"
 #include "game/city/level.h"
 #include "game/city/mission.h"
-#include "game/city/police_car.h"
 #include "game/data/criminal_data.h"
 #include "game/data/extra_mission_data.h"
 #include "game/data/player_level_config.h"
@@ -15,6 +12,8 @@
 #include "game/data/static_data_provider.h"
 #include "game/economy/global_upgrade.h"
 #include "game/economy/global_upgrade_service.h"
+#include "game/economy/purchase.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/resources_canvas_service.h"
 #include "game/ui/popups/popup_factory.h"
 
@@ -23,7 +22,6 @@ namespace game {
 namespace {
 
 using hud::Listen;
-using hud::Unlisten;
 
 constexpr engine::Color kArrestedPhotoTint{0.35f, 0.35f, 0.35f, 1};
 
@@ -52,10 +50,11 @@ std::string GemsText(int count) { return std::string(GameConstants::GemsIconTag)
 // ---- criminals --------------------------------------------------------------------------------
 
 void CriminalItem::Construct(CriminalData* criminalData, ProgressService* progressService,
-                             MoneyEarnAnimation* moneyEarnAnimation,
+                             Level* level, MoneyEarnAnimation* moneyEarnAnimation,
                              kelvo::IAudioPlayer* audioPlayer) {
     _criminalData = criminalData;
     _progressService = progressService;
+    _level = level;
     _moneyEarnAnimation = moneyEarnAnimation;
     _audioPlayer = audioPlayer;
     hud::SetText(_nameText, criminalData->Name);
@@ -64,8 +63,7 @@ void CriminalItem::Construct(CriminalData* criminalData, ProgressService* progre
     _subscriptions.Clear();
     _subscriptions.Add(progressService->OnEvidenceChanged, [this] { CheckIfEvidenceEnough(); });
     _subscriptions.Add(progressService->OnCriminalArrested, [this](CriminalData*) { SetupItem(); });
-    Unlisten(_arrestButton, _arrestToken);
-    _arrestToken = Listen(_arrestButton, [this] { Arrest(); });
+    _arrestClick = Listen(_arrestButton, [this] { Arrest(); });
     SetupItem();
     CheckIfEvidenceEnough();
 }
@@ -118,10 +116,10 @@ void CriminalItem::CheckIfEvidenceEnough() {
 
 void CriminalItem::Arrest() {
     MoneyEarnAnimation* burst = _moneyEarnAnimation.Get();
-    if (!burst || burst->IsPlaying())
-        return;
-    if (_progressService->GetCriminalArrested(_criminalData) || IsLocked() ||
-        _progressService->Evidence() < _criminalData->RequiredEvidence)
+    Level* level = _level.Get();
+    // One burst at a time: an arrest waits until the last one's money has landed.
+    if (!burst || burst->IsPlaying() || !level ||
+        level->ArrestCriminal(_criminalData) != PurchaseResult::Bought)
         return;
     burst->GetTransform().SetPosition(GetTransform().Position());
     ProgressService* progress = _progressService;
@@ -129,18 +127,10 @@ void CriminalItem::Arrest() {
                 [progress](BigAmount share) { progress->SetMoney(progress->Money() + share); });
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::CriminalArrested);
-    // The evidence spent, the next criminal and the arrest reach the save as one commit.
-    auto transaction = _progressService->BeginTransaction();
-    _progressService->SetEvidence(_progressService->Evidence() - _criminalData->RequiredEvidence);
-    if (_criminalData->NextCriminalData)
-        _progressService->SetCriminalUnlocked(_criminalData->NextCriminalData);
-    // Every item of the popup refreshes on this.
-    _progressService->SetCriminalArrested(_criminalData);
 }
 
 void CriminalItem::OnDestroy() {
     _subscriptions.Clear();
-    Unlisten(_arrestButton, _arrestToken);
 }
 
 void CriminalsPopup::Construct(ProgressService*, PopupFactory* popupFactory, Level* level,
@@ -176,8 +166,7 @@ void GlobalUpgradeItem::Construct(game::GlobalUpgrade* globalUpgrade,
     hud::SetText(_descriptionText, globalUpgrade->Description);
     hud::SetText(_costText, hud::MoneyText(globalUpgrade->Cost));
     SetSpriteIfAny(_iconImage, globalUpgrade->Icon);
-    Unlisten(_button, _clickToken);
-    _clickToken = Listen(_button, [this] { ButtonClicked(); });
+    _click = Listen(_button, [this] { ButtonClicked(); });
     _subscriptions.Clear();
     _subscriptions.Add(progressService->OnMoneyChanged, [this] { UpdateButton(); });
     UpdateButton();
@@ -188,17 +177,14 @@ void GlobalUpgradeItem::UpdateButton() {
 }
 
 void GlobalUpgradeItem::ButtonClicked() {
-    const bool before = _progressService->GetUpgradePurchased(GlobalUpgrade);
-    _globalUpgradeService->PurchaseUpgrade(GlobalUpgrade);
-    // The service refuses quietly (money short, or money changes refused in this state); an
-    // item that announced a refused purchase would vanish from the list unbought.
-    if (!before && _progressService->GetUpgradePurchased(GlobalUpgrade))
+    // An item that announced a refused purchase (money short, or money changes refused in this
+    // state) would vanish from the list unbought.
+    if (_globalUpgradeService->PurchaseUpgrade(GlobalUpgrade) == PurchaseResult::Bought)
         OnPurchased.Raise(this);
 }
 
 void GlobalUpgradeItem::OnDestroy() {
     _subscriptions.Clear();
-    Unlisten(_button, _clickToken);
 }
 
 void GlobalUpgradePopup::Construct(GlobalUpgradeService* globalUpgradeService,
@@ -210,14 +196,15 @@ void GlobalUpgradePopup::Construct(GlobalUpgradeService* globalUpgradeService,
         if (!upgrade)
             continue;
         GlobalUpgradeItem& item = popupFactory->CreateGlobalUpgradeItem(upgrade, parent);
-        item.OnPurchased.Add(this, &GlobalUpgradePopup::Purchased);
+        _purchasedSubscriptions.push_back(
+            item.OnPurchased.Subscribe([this](GlobalUpgradeItem* bought) { Purchased(bought); }));
         _globalUpgradeItems.emplace_back(&item);
     }
     hud::SetActive(_noUpgradesGo, globalUpgradeService->AvailableUpgrades.empty());
 }
 
 void GlobalUpgradePopup::Purchased(GlobalUpgradeItem* item) {
-    item->OnPurchased.Remove(this, &GlobalUpgradePopup::Purchased);
+    // The item's subscription goes with the item; what it bought is gone from the offer.
     std::erase_if(_globalUpgradeItems, [item](const engine::Ref<GlobalUpgradeItem>& r) {
         return !r || r.Get() == item;
     });
@@ -228,10 +215,8 @@ void GlobalUpgradePopup::Purchased(GlobalUpgradeItem* item) {
 // ---- extra mission ----------------------------------------------------------------------------
 
 void ExtraMissionPopup::Construct(const std::shared_ptr<ExtraMission>& mission,
-                                  GameFactory* gameFactory, ProgressService* progressService,
-                                  Level* level) {
+                                  ProgressService* progressService, Level* level) {
     _mission = mission;
-    _gameFactory = gameFactory;
     _progressService = progressService;
     _level = level;
     if (const ExtraMissionData* data = mission->ExtraMissionData) {
@@ -245,22 +230,18 @@ void ExtraMissionPopup::Construct(const std::shared_ptr<ExtraMission>& mission,
     _subscriptions.Add(progressService->OnGemsChanged, [this] { UpdateButton(); });
     _subscriptions.Add(progressService->OnPlayerExpChanged, [this] { UpdateButton(); });
     // An offer outliving its mission would sell a car for a finished job.
-    _missionToken = mission->OnCompleted.Add([this](Mission&, bool) {
+    _subscriptions.Add(mission->OnCompleted, [this](Mission&, bool) {
         if (IsOpen())
             Close();
     });
     UpdateButton();
-    Unlisten(_button, _clickToken);
-    _clickToken = Listen(_button, [this] { HandleClick(); });
+    _click = Listen(_button, [this] { HandleClick(); });
 }
 
 int ExtraMissionPopup::GemCost() const {
-    return _progressService->GetCurrentPlayerLevelConfig().ExtraMissionGemCost;
-}
-
-bool ExtraMissionPopup::MissionWaits() const {
-    const std::shared_ptr<ExtraMission> mission = _mission.lock();
-    return mission && !mission->IsCompleted() && !mission->PoliceCar;
+    const Level* level = _level.Get();
+    return level ? level->ExtraMissionGemCost()
+                 : _progressService->GetCurrentPlayerLevelConfig().ExtraMissionGemCost;
 }
 
 void ExtraMissionPopup::UpdateButton() {
@@ -278,42 +259,30 @@ void ExtraMissionPopup::UpdateButton() {
 }
 
 void ExtraMissionPopup::HandleClick() {
-    if (!IsOpen())
+    Level* level = _level.Get();
+    if (!IsOpen() || !level)
         return;
-    const std::shared_ptr<ExtraMission> mission = _mission.lock();
-    if (!MissionWaits()) {
+    // Short of gems the offer stays; a mission that no longer waits takes it away.
+    if (level->SendCarOnExtraMission(_mission.lock()) != PurchaseResult::CannotAfford)
         Close();
-        return;
-    }
-    const Level* level = _level.Get();
-    // The button's state may be older than the level's free offer: the gems are checked here.
-    if (!(level && level->FreeExtraMissions) && !_progressService->TrySpendGems(GemCost()))
-        return;
-    if (PoliceCar* car = _gameFactory->CreateExtraMissionPoliceCar())
-        car->AssignOnMission(mission);
-    Close();
 }
 
 void ExtraMissionPopup::OnDestroy() {
     _subscriptions.Clear();
-    Unlisten(_button, _clickToken);
-    if (const std::shared_ptr<ExtraMission> mission = _mission.lock(); mission && _missionToken)
-        mission->OnCompleted.Remove(_missionToken);
-    _missionToken = 0;
 }
 
 // ---- profile ----------------------------------------------------------------------------------
 
 void ProfilePopup::Construct(ProgressService* progressService,
                              StaticDataProvider* staticDataProvider,
-                             ResourcesCanvasService* resourcesCanvasService) {
+                             ResourcesCanvasService* resourcesCanvasService, Level* level) {
     _progressService = progressService;
+    _level = level;
     _staticDataProvider = staticDataProvider;
     _resourcesCanvasService = resourcesCanvasService;
     if (MoneyEarnAnimation* burst = _moneyEarnAnimation.Get(); burst && resourcesCanvasService)
         burst->SetMoneyCounterTransform(resourcesCanvasService->GemsIcon.Get());
-    if (engine::Button* claim = _claimButton.Get())
-        claim->OnClick.Add(this, &ProfilePopup::Claim);
+    _claimClick = Listen(_claimButton, [this] { Claim(); });
     if (PlayerExpCounter* counter = _playerExpCounter.Get())
         counter->Construct(progressService, staticDataProvider);
     UpdatePopup();
@@ -337,16 +306,13 @@ void ProfilePopup::UpdatePopup() {
 
 void ProfilePopup::Claim() {
     MoneyEarnAnimation* burst = _moneyEarnAnimation.Get();
-    const int reward = _progressService->PlayerLevelUpReward();
-    if (!burst || burst->IsPlaying() || reward <= 0 || !IsOpen())
+    Level* level = _level.Get();
+    if (!burst || burst->IsPlaying() || !IsOpen() || !level)
         return;
-    // The claim and its whole prize, pending, in one commit; the icons then move it to the
-    // gems share by share, and a start pays what a stop in between left pending.
-    {
-        auto transaction = _progressService->BeginTransaction();
-        _progressService->SetPlayerLevelUpReward(0);
-        _progressService->AddPendingGems(reward);
-    }
+    // The icons move the claimed prize from pending to the gems share by share.
+    const int reward = level->ClaimPlayerLevelUpReward();
+    if (reward <= 0)
+        return;
     ProgressService* progress = _progressService;
     burst->Play(reward, [progress](int share) { progress->ReceivePendingGems(share); });
     if (AudioPlayer)
@@ -369,8 +335,7 @@ void TravelPopup::Construct(Level* level, ProgressService* progressService) {
     SetSpriteIfAny(_nextLocImage, level->NextLocIcon);
     hud::SetText(_nextLocNameText,
                  "<color=#FF8E17>NEXT LOCATION: <color=#A4A4A4>" + level->NextLocName);
-    Unlisten(_travelButton, _clickToken);
-    _clickToken = Listen(_travelButton, [this] { Travel(); });
+    _click = Listen(_travelButton, [this] { Travel(); });
     if (PoliceStationsUpgradesCounter* counter = _policeStationsUpgradesCounter.Get())
         counter->Construct(level);
     _subscriptions.Clear();
@@ -411,7 +376,6 @@ void TravelPopup::Travel() {
 
 void TravelPopup::OnDestroy() {
     _subscriptions.Clear();
-    Unlisten(_travelButton, _clickToken);
     _bounceDescriptionTween.Kill();
 }
 
@@ -441,7 +405,7 @@ CriminalItem& PopupFactory::CreateCriminalItem(CriminalData* criminalData,
                                                MoneyEarnAnimation* moneyEarnAnimation,
                                                engine::Transform& parent) {
     auto& item = CreateItem<CriminalItem>(CriminalItemPath, parent);
-    item.Construct(criminalData, _progressService, moneyEarnAnimation, _audioPlayer);
+    item.Construct(criminalData, _progressService, _level, moneyEarnAnimation, _audioPlayer);
     return item;
 }
 
@@ -456,14 +420,14 @@ game::ExtraMissionPopup& PopupFactory::CreateExtraMissionPopup(
     const std::shared_ptr<ExtraMission>& mission) {
     auto& popup = CreatePopup<game::ExtraMissionPopup>(ExtraMissionPopupPath);
     ExtraMissionPopup = &popup;
-    popup.Construct(mission, _gameFactory, _progressService, _level);
+    popup.Construct(mission, _progressService, _level);
     return popup;
 }
 
 game::ProfilePopup& PopupFactory::CreateProfilePopup() {
     auto& popup = CreatePopup<game::ProfilePopup>(ProfilePopupPath);
     ProfilePopup = &popup;
-    popup.Construct(_progressService, _staticDataProvider, _resourcesCanvasService);
+    popup.Construct(_progressService, _staticDataProvider, _resourcesCanvasService, _level);
     return popup;
 }
 

@@ -23,7 +23,6 @@ namespace game {
 
 class CriminalData;
 class ExtraMission;
-class GameFactory;
 class GlobalUpgrade;
 class GlobalUpgradeService;
 class Level;
@@ -38,14 +37,14 @@ class StaticDataProvider;
 // cannot be arrested, whatever the evidence.
 class CriminalItem : public engine::Component {
 public:
-    void Construct(CriminalData* criminalData, ProgressService* progressService,
+    void Construct(CriminalData* criminalData, ProgressService* progressService, Level* level,
                    MoneyEarnAnimation* moneyEarnAnimation, kelvo::IAudioPlayer* audioPlayer);
 
     void SetupItem();
     void CheckIfEvidenceEnough();
-    // Pays the reward through the popup's burst, spends the evidence, unlocks the next
-    // criminal and marks this one arrested. Ignored while the burst plays, and for a criminal
-    // that is locked, already arrested or short of evidence.
+    // The level's arrest (the evidence spent, the next criminal unlocked, this one arrested),
+    // then its reward paid through the popup's burst. Ignored while the burst plays; the level
+    // refuses a criminal that is locked, already arrested or short of evidence.
     void Arrest();
 
     const CriminalData* Data() const { return _criminalData; }
@@ -79,10 +78,11 @@ private:
     engine::Ref<engine::GameObject> _lockedVisual;
     CriminalData* _criminalData = nullptr;
     ProgressService* _progressService = nullptr;
+    engine::Ref<Level> _level;
     engine::Ref<MoneyEarnAnimation> _moneyEarnAnimation;
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
     hud::Subscriptions _subscriptions;
-    engine::EventToken _arrestToken = 0;
+    engine::Event<>::Subscription _arrestClick;
 };
 
 // The city's criminals, one item each, in the level's order. Stays open while its burst of
@@ -143,7 +143,7 @@ private:
     ProgressService* _progressService = nullptr;
     GlobalUpgradeService* _globalUpgradeService = nullptr;
     hud::Subscriptions _subscriptions;
-    engine::EventToken _clickToken = 0;
+    engine::Event<>::Subscription _click;
 };
 
 // The upgrades on offer when it opened; a bought one leaves the list at once.
@@ -167,15 +167,16 @@ private:
     GlobalUpgradeService* _globalUpgradeService = nullptr;
     PopupFactory* _popupFactory = nullptr;
     std::vector<engine::Ref<GlobalUpgradeItem>> _globalUpgradeItems;
+    std::vector<engine::Event<GlobalUpgradeItem*>::Subscription> _purchasedSubscriptions;
 };
 
-// The offer of an extra mission: its client, the reward, and the start button that sends the
-// special car, for gems or free. The offer holds only while its mission waits without a car:
-// it closes when the mission ends, and a start pressed too late spends nothing.
+// The offer of an extra mission: its client, the reward, and the start button that has the
+// level send the special car, for gems or free. The offer holds only while its mission waits
+// without a car: it closes when the mission ends, and a start pressed too late spends nothing.
 class ExtraMissionPopup : public Popup {
 public:
-    void Construct(const std::shared_ptr<ExtraMission>& mission, GameFactory* gameFactory,
-                   ProgressService* progressService, Level* level);
+    void Construct(const std::shared_ptr<ExtraMission>& mission, ProgressService* progressService,
+                   Level* level);
 
     const engine::Ref<engine::Button>& StartButton() const { return _button; }
     void UpdateButton();
@@ -197,7 +198,6 @@ protected:
 
 private:
     int GemCost() const;
-    bool MissionWaits() const;
 
     engine::Ref<engine::Button> _button;
     engine::Ref<engine::Image> _photoImage;
@@ -207,12 +207,10 @@ private:
     engine::Ref<engine::Text> _costText;
     engine::Ref<engine::GameObject> _freeTextGo;
     std::weak_ptr<ExtraMission> _mission;
-    GameFactory* _gameFactory = nullptr;
     ProgressService* _progressService = nullptr;
     engine::Ref<Level> _level;
     hud::Subscriptions _subscriptions;
-    engine::EventToken _missionToken = 0;
-    engine::EventToken _clickToken = 0;
+    engine::Event<>::Subscription _click;
 };
 
 // The player's level and experience, the next level-up's reward, and the claim of the gems
@@ -220,11 +218,12 @@ private:
 class ProfilePopup : public Popup {
 public:
     void Construct(ProgressService* progressService, StaticDataProvider* staticDataProvider,
-                   ResourcesCanvasService* resourcesCanvasService);
+                   ResourcesCanvasService* resourcesCanvasService, Level* level);
     void Close() override;
 
     const engine::Ref<engine::Button>& ClaimButton() const { return _claimButton; }
     void UpdatePopup();
+    // The level's claim of the collected gems, flown to the counter by the burst.
     void Claim();
 
     static void DeclareFields(auto& f) {
@@ -254,7 +253,9 @@ private:
     ProgressService* _progressService = nullptr;
     StaticDataProvider* _staticDataProvider = nullptr;
     ResourcesCanvasService* _resourcesCanvasService = nullptr;
+    engine::Ref<Level> _level;
     hud::Subscriptions _subscriptions;
+    engine::Event<>::Subscription _claimClick;
 };
 
 // The journey to the next city: the city's progress, the next city, and the travel button,
@@ -294,7 +295,7 @@ private:
     ProgressService* _progressService = nullptr;
     engine::Tween _bounceDescriptionTween;
     hud::Subscriptions _subscriptions;
-    engine::EventToken _clickToken = 0;
+    engine::Event<>::Subscription _click;
 };
 
 }  // namespace game

@@ -21,7 +21,7 @@ void OpenPoliceStationPopup::Construct(PoliceStation* policeStation,
     if (engine::Text* cars = _carsNameText.Get())
         cars->SetText(type + " police car");
     if (engine::Button* open = _openButton.Get())
-        open->OnClick.Add(this, &OpenPoliceStationPopup::OpenButtonPressed);
+        _openClick = open->OnClick.Subscribe([this] { OpenButtonPressed(); });
 }
 
 void OpenPoliceStationPopup::OpenButtonPressed() {

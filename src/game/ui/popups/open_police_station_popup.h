@@ -42,6 +42,7 @@ private:
     engine::Ref<engine::Image> _policeCarIconImage;
     engine::Ref<PoliceStation> _policeStation;
     StaticDataProvider* _staticDataProvider = nullptr;
+    engine::Event<>::Subscription _openClick;
 };
 
 }  // namespace game

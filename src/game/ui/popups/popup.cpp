@@ -32,11 +32,8 @@ void Popup::Open() {
     }
     PlaySound(AudioPlayer);
     // Once, however often the popup is opened: a second listener would close it twice.
-    if (engine::Button* close = _closeButton.Get()) {
-        if (_closeToken)
-            close->OnClick.Remove(_closeToken);
-        _closeToken = close->OnClick.Add(this, &Popup::CloseClicked);
-    }
+    if (engine::Button* close = _closeButton.Get())
+        _closeClick = close->OnClick.Subscribe([this] { CloseClicked(); });
 }
 
 void Popup::Close() {

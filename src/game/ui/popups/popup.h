@@ -60,7 +60,7 @@ private:
     // same alpha, not to whatever a running fade had reached.
     float _authoredAlpha = -1;
     bool _closing = false;
-    engine::EventToken _closeToken = 0;
+    engine::Event<>::Subscription _closeClick;
 };
 
 }  // namespace game

@@ -8,14 +8,13 @@ PopupFactory::PopupFactory(kelvo::IResourceProvider* resourceProvider,
                            ProgressService* progressService,
                            GlobalUpgradeService* globalUpgradeService,
                            StaticDataProvider* staticDataProvider, Level* level,
-                           GameFactory* gameFactory, kelvo::IAudioPlayer* audioPlayer,
+                           kelvo::IAudioPlayer* audioPlayer,
                            ResourcesCanvasService* resourcesCanvasService)
     : _resourceProvider(resourceProvider),
       _progressService(progressService),
       _globalUpgradeService(globalUpgradeService),
       _staticDataProvider(staticDataProvider),
       _level(level),
-      _gameFactory(gameFactory),
       _audioPlayer(audioPlayer),
       _resourcesCanvasService(resourcesCanvasService) {
     engine::Canvas& canvas = _resourceProvider->LoadInstance<engine::Canvas>(PopupCanvasPath);
@@ -23,16 +22,12 @@ PopupFactory::PopupFactory(kelvo::IResourceProvider* resourceProvider,
     engine::GameObject::KeepAcrossSceneLoads(canvas.GetGameObject());
 }
 
-PopupFactory::~PopupFactory() {
-    for (const engine::Ref<Popup>& ref : _activePopups) {
-        if (Popup* popup = ref.Get())
-            popup->OnClosed.Remove(this, &PopupFactory::PopupClosed);
-    }
-}
+PopupFactory::~PopupFactory() = default;
 
 void PopupFactory::Track(Popup& popup) {
     _activePopups.emplace_back(&popup);
-    popup.OnClosed.Add(this, &PopupFactory::PopupClosed);
+    _closedSubscriptions.emplace_back(
+        &popup, popup.OnClosed.Subscribe([this](Popup* closed) { PopupClosed(closed); }));
 }
 
 void PopupFactory::PopupClosed(Popup* popup) {
@@ -40,8 +35,8 @@ void PopupFactory::PopupClosed(Popup* popup) {
                                  [popup](const engine::Ref<Popup>& p) { return p.Get() == popup; });
     if (it != _activePopups.end())
         _activePopups.erase(it);
-    if (popup)
-        popup->OnClosed.Remove(this, &PopupFactory::PopupClosed);
+    std::erase_if(_closedSubscriptions,
+                  [popup](const auto& entry) { return entry.first == popup; });
 }
 
 void PopupFactory::CloseAllPopups() {
@@ -56,11 +51,10 @@ void PopupFactory::CloseAllPopups() {
 void PopupFactory::Remove() {
     const std::vector<engine::Ref<Popup>> open = std::move(_activePopups);
     _activePopups.clear();
+    _closedSubscriptions.clear();
     for (const engine::Ref<Popup>& ref : open) {
-        if (Popup* popup = ref.Get()) {
-            popup->OnClosed.Remove(this, &PopupFactory::PopupClosed);
+        if (Popup* popup = ref.Get())
             popup->CloseInstantly();
-        }
     }
     if (engine::Canvas* canvas = Canvas.Get())
         engine::GameObject::Destroy(canvas->GetGameObject());

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -22,7 +23,6 @@ class CriminalItem;
 class CriminalsPopup;
 class ExtraMission;
 class ExtraMissionPopup;
-class GameFactory;
 class GlobalUpgrade;
 class GlobalUpgradeItem;
 class GlobalUpgradePopup;
@@ -58,13 +58,12 @@ public:
 
     // Copies the popup canvas and keeps it across scene loads.
     PopupFactory(kelvo::IResourceProvider* resourceProvider, ProgressService* progressService,
-                 GlobalUpgradeService* globalUpgradeService,
-                 StaticDataProvider* staticDataProvider, Level* level, GameFactory* gameFactory,
-                 kelvo::IAudioPlayer* audioPlayer, ResourcesCanvasService* resourcesCanvasService);
+                 GlobalUpgradeService* globalUpgradeService, StaticDataProvider* staticDataProvider,
+                 Level* level, kelvo::IAudioPlayer* audioPlayer,
+                 ResourcesCanvasService* resourcesCanvasService);
     using Constructors = kelvo::Constructors<
         kelvo::Ctor<kelvo::IResourceProvider, ProgressService, GlobalUpgradeService,
-                    StaticDataProvider, Level, GameFactory, kelvo::IAudioPlayer,
-                    ResourcesCanvasService>>;
+                    StaticDataProvider, Level, kelvo::IAudioPlayer, ResourcesCanvasService>>;
     ~PopupFactory() override;
     PopupFactory(const PopupFactory&) = delete;
     PopupFactory& operator=(const PopupFactory&) = delete;
@@ -117,12 +116,13 @@ private:
     T& CreateItem(std::string_view path, engine::Transform& parent);
 
     std::vector<engine::Ref<Popup>> _activePopups;
+    // Each tracked popup's OnClosed, until it reports closing.
+    std::vector<std::pair<const Popup*, engine::Event<Popup*>::Subscription>> _closedSubscriptions;
     kelvo::IResourceProvider* _resourceProvider;
     ProgressService* _progressService;
     GlobalUpgradeService* _globalUpgradeService;
     StaticDataProvider* _staticDataProvider;
     Level* _level;
-    GameFactory* _gameFactory;
     kelvo::IAudioPlayer* _audioPlayer;
     ResourcesCanvasService* _resourcesCanvasService;
 };

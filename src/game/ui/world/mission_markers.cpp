@@ -88,12 +88,9 @@ void ExtraMissionMarker::Construct(const std::shared_ptr<ExtraMission>& mission,
                                    StaticDataProvider*, PopupFactory* popupFactory) {
     _mission = mission;
     _popupFactory = popupFactory;
-    if (engine::Button* button = _button.Get()) {
-        // A pooled marker comes back for another mission: one handler at a time.
-        if (_clickToken)
-            button->OnClick.Remove(_clickToken);
-        _clickToken = button->OnClick.Add([this] { Clicked(); });
-    }
+    // A pooled marker comes back for another mission: one handler at a time.
+    if (engine::Button* button = _button.Get())
+        _click = button->OnClick.Subscribe([this] { Clicked(); });
     Show();
 }
 
@@ -106,9 +103,7 @@ void ExtraMissionMarker::Clicked() {
 }
 
 void ExtraMissionMarker::Hide() {
-    if (engine::Button* button = _button.Get(); button && _clickToken)
-        button->OnClick.Remove(_clickToken);
-    _clickToken = 0;
+    _click.Reset();
     HidePooledMarker(*this, _pooledObject);
 }
 

@@ -101,7 +101,7 @@ private:
     engine::Ref<engine::Image> _timerImage;
     std::weak_ptr<ExtraMission> _mission;
     PopupFactory* _popupFactory = nullptr;
-    engine::EventToken _clickToken = 0;
+    engine::Event<>::Subscription _click;
 };
 
 // The success or failure sign of a finished simple mission: pops in, rises and fades, then

@@ -10,7 +10,9 @@
 #include "game/data/progress_service.h"
 #include "game/economy/booster.h"
 #include "game/economy/booster_service.h"
+#include "game/economy/purchase.h"
 #include "game/numbers/big_amount_abbreviation.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/world/timer_texts.h"
 
 namespace game {
@@ -74,21 +76,18 @@ void PoliceStationPopup::Construct(PoliceStation* policeStation, ProgressService
     _audioPlayer = audioPlayer;
 
     // A new level brings a new price as well.
-    _levelToken = policeStation->OnLevelIncreased.Add([this] {
+    _levelSubscription = policeStation->OnLevelIncreased.Subscribe([this] {
         UpdateButton();
         UpdateLevel();
     });
-    _carToken =
-        policeStation->OnCarSpawned.Add([this](PoliceCar& car) { ShowPoliceCarBonus(car); });
+    _carSubscription =
+        policeStation->OnCarSpawned.Subscribe([this](PoliceCar& car) { ShowPoliceCarBonus(car); });
     if (progressService)
-        _moneyToken = progressService->OnMoneyChanged.Add(this, &PoliceStationPopup::UpdateButton);
+        _moneySubscription = progressService->OnMoneyChanged.Subscribe([this] { UpdateButton(); });
 
-    if (engine::Button* upgrade = UpgradeButton.Get())
-        upgrade->OnClick.Add(this, &PoliceStationPopup::UpgradeButtonPressed);
-    if (engine::Button* close = _closeButton.Get())
-        close->OnClick.Add(this, &PoliceStationPopup::HideClicked);
-    if (engine::Button* bgClose = _bgCloseButton.Get())
-        bgClose->OnClick.Add(this, &PoliceStationPopup::HideClicked);
+    _upgradeClick = hud::Listen(UpgradeButton, [this] { UpgradeButtonPressed(); });
+    _closeClick = hud::Listen(_closeButton, [this] { HideClicked(); });
+    _bgCloseClick = hud::Listen(_bgCloseButton, [this] { HideClicked(); });
 
     for (const engine::Ref<engine::Image>* icon : {&_carIconImage1, &_carIconImage2}) {
         if (engine::Image* image = icon->Get())
@@ -146,21 +145,10 @@ void PoliceStationPopup::UpdateLevel() {
 
 void PoliceStationPopup::UpgradeButtonPressed() {
     PoliceStation* station = _policeStation.Get();
-    // The cached flag only moves with the money; the level and the store's refusal to change
-    // money are read now, so a press can never upgrade for free.
-    const bool affordable = station && !station->IsMaxLevel() && _progressService &&
-                            _progressService->CanSpendMoney(station->GetUpgradeCost());
-    if (!affordable) {
+    // The cached flag only moves with the money; the station reads the rest at the press.
+    if (!station || station->PurchaseUpgrade() != PurchaseResult::Bought) {
         Play(_audioPlayer, kelvo::AudioDataType::UnavailableButton);
         return;
-    }
-    // The payment and the level reach the save as one commit; paid first, since nothing may
-    // refuse the payment once the station has its level.
-    {
-        auto transaction = _progressService->BeginTransaction();
-        if (!_progressService->TrySpendMoney(station->GetUpgradeCost()))
-            return;
-        station->IncreaseLevel();
     }
     Play(_audioPlayer, kelvo::AudioDataType::UpgradePoliceStation);
 }
@@ -185,25 +173,15 @@ void PoliceStationPopup::ShowPoliceCarBonus(PoliceCar&) {
         });
 }
 
-void PoliceStationPopup::OnDestroy() {
-    if (_progressService && _moneyToken)
-        _progressService->OnMoneyChanged.Remove(_moneyToken);
-    if (PoliceStation* station = _policeStation.Get()) {
-        station->OnLevelIncreased.Remove(_levelToken);
-        station->OnCarSpawned.Remove(_carToken);
-    }
-}
-
 // ---- district unlock popup -------------------------------------------------------------------
 
 void UnlockDistrictPopup::Construct(District* district, ProgressService* progressService) {
     _district = district;
     _progressService = progressService;
     SetText(_costText, MoneyText(district->UnlockCost));
-    if (engine::Button* unlock = _unlockButton.Get())
-        unlock->OnClick.Add(this, &UnlockDistrictPopup::UnlockButtonPressed);
+    _unlockClick = hud::Listen(_unlockButton, [this] { UnlockButtonPressed(); });
     if (progressService)
-        _moneyToken = progressService->OnMoneyChanged.Add(this, &UnlockDistrictPopup::UpdateButton);
+        _moneySubscription = progressService->OnMoneyChanged.Subscribe([this] { UpdateButton(); });
     UpdateButton();
 }
 
@@ -212,22 +190,16 @@ void UnlockDistrictPopup::UpdateButton() {
     const District* district = _district.Get();
     if (!unlock || !district || !_progressService)
         return;
-    unlock->Interactable =
-        !_bought && !district->Unlocked && _progressService->Money() >= district->UnlockCost;
+    unlock->Interactable = !district->Unlocked && _progressService->Money() >= district->UnlockCost;
 }
 
 void UnlockDistrictPopup::UnlockButtonPressed() {
     District* district = _district.Get();
-    if (_bought || !district || district->Unlocked || !_progressService)
+    if (!district || district->PurchaseUnlock() != PurchaseResult::Bought)
         return;
-    // The payment and the unlock reach the save as one commit.
-    auto transaction = _progressService->BeginTransaction();
-    if (!_progressService->TrySpendMoney(district->UnlockCost))
-        return;
-    _bought = true;
+    // Dead from the press that paid; the district's unlock is hiding the popup meanwhile.
     if (engine::Button* unlock = _unlockButton.Get())
         unlock->Interactable = false;
-    district->Unlock();
 }
 
 void UnlockDistrictPopup::Hide() {
@@ -242,11 +214,6 @@ void UnlockDistrictPopup::Hide() {
         });
 }
 
-void UnlockDistrictPopup::OnDestroy() {
-    if (_progressService && _moneyToken)
-        _progressService->OnMoneyChanged.Remove(_moneyToken);
-}
-
 // ---- booster popups --------------------------------------------------------------------------
 
 void BoosterPopup::Construct(BoosterService* boosterService, Booster* booster) {
@@ -255,12 +222,9 @@ void BoosterPopup::Construct(BoosterService* boosterService, Booster* booster) {
     SetText(_boosterDescriptionText, booster->Description);
     if (engine::Image* icon = _iconImage.Get())
         icon->Sprite = booster->Icon;
-    if (engine::Button* activate = _activateButton.Get())
-        activate->OnClick.Add(this, &BoosterPopup::ActivatePressed);
-    if (engine::Button* close = _closeButton.Get())
-        close->OnClick.Add(this, &BoosterPopup::HideClicked);
-    if (engine::Button* bgClose = _bgCloseButton.Get())
-        bgClose->OnClick.Add(this, &BoosterPopup::HideClicked);
+    _activateClick = hud::Listen(_activateButton, [this] { ActivatePressed(); });
+    _closeClick = hud::Listen(_closeButton, [this] { HideClicked(); });
+    _bgCloseClick = hud::Listen(_bgCloseButton, [this] { HideClicked(); });
 }
 
 void BoosterPopup::Show() {
@@ -285,11 +249,8 @@ void BoosterPopup::Update() {
 }
 
 void BoosterPopup::ActivatePressed() {
-    // The service checks nothing; the button only offers a booster whose cooldown is over.
-    if (!_booster || !_boosterService || _booster->CooldownTimer > 0)
-        return;
-    _boosterService->ActivateBooster(_booster);
-    Hide();
+    if (_boosterService && _boosterService->ActivateBooster(_booster))
+        Hide();
 }
 
 void BoosterStatusPopup::Construct(Booster* booster) {

@@ -65,8 +65,8 @@ public:
 
     void UpdateButton();
     void UpdateLevel();
-    // Upgrades when, at the press, the station is below its maximum and the money may change
-    // and covers the price; otherwise only the unavailable sound plays.
+    // The station's upgrade purchase, with its sound; a press it refuses (at the maximum, the
+    // money short or refused at the press) only plays the unavailable sound.
     void UpgradeButtonPressed();
     void ShowPoliceCarBonus(PoliceCar& policeCar);
 
@@ -95,9 +95,6 @@ public:
             .Add("_policeTypeText", &PoliceStationPopup::_policeTypeText);
     }
 
-protected:
-    void OnDestroy() override;
-
 private:
     void HideClicked() { Hide(); }
 
@@ -123,9 +120,13 @@ private:
     kelvo::IAudioPlayer* _audioPlayer = nullptr;
     engine::Ref<engine::Camera> _cam;
     bool _canBeUpgraded = false;
-    engine::EventToken _moneyToken = 0;
-    engine::EventToken _levelToken = 0;
-    engine::EventToken _carToken = 0;
+    // Last, so they go before anything their handlers use.
+    engine::Event<>::Subscription _moneySubscription;
+    engine::Event<>::Subscription _levelSubscription;
+    engine::Event<PoliceCar&>::Subscription _carSubscription;
+    engine::Event<>::Subscription _upgradeClick;
+    engine::Event<>::Subscription _closeClick;
+    engine::Event<>::Subscription _bgCloseClick;
 };
 
 // The price and the button that unlock a locked district, over the district. Shows as its
@@ -136,7 +137,7 @@ public:
 
     // Interactable exactly when the money covers the price, until the district is bought.
     void UpdateButton();
-    // Pays and unlocks, once: the button goes dead with the first press that pays, and a
+    // The district's purchase: the button goes dead with the first press that pays, and a
     // press that cannot pay (too little money, or money changes refused) buys nothing.
     void UnlockButtonPressed();
     // Shrinks to nothing, then destroys the popup.
@@ -148,16 +149,13 @@ public:
             .Add("_costText", &UnlockDistrictPopup::_costText);
     }
 
-protected:
-    void OnDestroy() override;
-
 private:
     engine::Ref<engine::Button> _unlockButton;
     engine::Ref<engine::Text> _costText;
     engine::Ref<District> _district;
     ProgressService* _progressService = nullptr;
-    bool _bought = false;
-    engine::EventToken _moneyToken = 0;
+    engine::Event<>::Subscription _moneySubscription;
+    engine::Event<>::Subscription _unlockClick;
 };
 
 // A booster house's offer: what the booster does and its activate button, or the cooldown
@@ -169,6 +167,7 @@ public:
     void Construct(BoosterService* boosterService, Booster* booster);
     // Grows in, on the side of the house away from the nearer screen edge.
     void Show() override;
+    // Activates the booster and hides, once its cooldown is over; else nothing.
     void ActivatePressed();
 
     static void DeclareFields(auto& f) {
@@ -197,6 +196,9 @@ private:
     engine::Ref<engine::Image> _iconImage;
     BoosterService* _boosterService = nullptr;
     Booster* _booster = nullptr;
+    engine::Event<>::Subscription _activateClick;
+    engine::Event<>::Subscription _closeClick;
+    engine::Event<>::Subscription _bgCloseClick;
 };
 
 // A running booster's time left, over its house.

@@ -278,9 +278,11 @@ PurchaseResult Level::ArrestCriminal(CriminalData* criminalData) {
         return PurchaseResult::NotOffered;
     if (_progressService->Evidence() < criminalData->RequiredEvidence)
         return PurchaseResult::CannotAfford;
-    // The evidence spent, the next criminal and the arrest reach the save as one commit.
+    // The evidence spent, the next criminal, the arrest and its reward, pending until the
+    // burst's icons land, reach the save as one commit.
     auto transaction = _progressService->BeginTransaction();
     _progressService->SetEvidence(_progressService->Evidence() - criminalData->RequiredEvidence);
+    _progressService->AddPendingMoney(criminalData->MoneyReward);
     if (criminalData->NextCriminalData)
         _progressService->SetCriminalUnlocked(criminalData->NextCriminalData);
     // Last: whoever shows the criminals refreshes on this.

@@ -715,5 +715,29 @@ TEST_F(SaveFile, ALevelUpPrizeStoppedInFlightIsPaidWholeAtTheNextStartAndOnlyOnc
     }
 }
 
+// An arrest's reward waits in the save as pending money until its icons land; a stop before
+// they do finds it paid at the next start, whole and once.
+TEST_F(SaveFile, AnArrestsRewardStoppedInFlightIsPaidWholeAtTheNextStartAndOnlyOnce) {
+    StartFunded();
+    Progress().SetCriminalUnlocked(Data("First"));
+    const BigAmount reward = Data("First")->MoneyReward;
+    ASSERT_GT(reward, BigAmount::Zero());
+    CriminalsPopup& criminals = OpenWith<CriminalsPopup>("OpenCriminalsPopupButton");
+    const BigAmount before = Progress().Money();
+    criminals.Items().front()->Arrest();
+    ASSERT_TRUE(Progress().GetCriminalArrested(Data("First")));
+    city->Advance(0.5);  // the icons are still on their way
+    EXPECT_EQ(Progress().Money(), before);
+    Stop();
+
+    Start();
+    EXPECT_EQ(Progress().Money(), before + reward);
+    EXPECT_EQ(Progress().PendingMoney(), BigAmount::Zero());
+    Stop();
+    Start();
+    EXPECT_EQ(Progress().Money(), before + reward);
+    Stop();
+}
+
 }  // namespace
 }  // namespace game

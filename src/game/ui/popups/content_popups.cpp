@@ -124,7 +124,7 @@ void CriminalItem::Arrest() {
     burst->GetTransform().SetPosition(GetTransform().Position());
     ProgressService* progress = _progressService;
     burst->Play(_criminalData->MoneyReward,
-                [progress](BigAmount share) { progress->SetMoney(progress->Money() + share); });
+                [progress](BigAmount share) { progress->ReceivePendingMoney(share); });
     if (_audioPlayer)
         _audioPlayer->Play(kelvo::AudioDataType::CriminalArrested);
 }

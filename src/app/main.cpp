@@ -2,8 +2,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -31,10 +31,10 @@
 #include "framework/services/resource_provider.h"
 #include "game/autoplay/autoplay.h"
 #include "game/boot/game_instructions.h"
+#include "game/city/city_checks.h"
 #include "game/data/level_count.h"
 #include "game/data/save_format.h"
 #include "game/data/static_data_provider.h"
-#include "game/city/city_checks.h"
 #include "game/game_checks.h"
 #include "game/game_classes.h"
 
@@ -149,20 +149,22 @@ void PrintStats(engine::Backend& backend, const RenderTimes& times,
     for (double s : sorted)
         total += s;
     const double mean = sorted.empty() ? 0 : total / static_cast<double>(sorted.size());
-    std::printf("stats: frames %zu, render stage mean %.2f ms, median %.2f ms, p95 %.2f ms, max "
-                "%.2f ms\n",
-                sorted.size(), mean * 1e3, at(0.5) * 1e3, at(0.95) * 1e3,
-                sorted.empty() ? 0.0 : sorted.back() * 1e3);
+    std::printf(
+        "stats: frames %zu, render stage mean %.2f ms, median %.2f ms, p95 %.2f ms, max "
+        "%.2f ms\n",
+        sorted.size(), mean * 1e3, at(0.5) * 1e3, at(0.95) * 1e3,
+        sorted.empty() ? 0.0 : sorted.back() * 1e3);
     if (auto* window = dynamic_cast<engine::SdlWindowBackend*>(&backend)) {
         engine::SdlDisplay& display = window->Window();
         const double perPresent = display.PresentCount() > 0
                                       ? display.PresentSeconds() / double(display.PresentCount())
                                       : 0.0;
-        std::printf("stats: renderer %s%s, window %.0fx%.0f, draw and present mean %.2f ms, max "
-                    "%.2f ms\n",
-                    display.RendererName().c_str(), display.Software() ? " (software)" : "",
-                    display.WindowSize().x, display.WindowSize().y, perPresent * 1e3,
-                    display.LongestPresent() * 1e3);
+        std::printf(
+            "stats: renderer %s%s, window %.0fx%.0f, draw and present mean %.2f ms, max "
+            "%.2f ms\n",
+            display.RendererName().c_str(), display.Software() ? " (software)" : "",
+            display.WindowSize().x, display.WindowSize().y, perPresent * 1e3,
+            display.LongestPresent() * 1e3);
         const engine::DrawListExecutor& executor = display.Executor();
         std::printf("stats: sprite textures %zu (%.1f MiB), text textures %zu (%.1f MiB)\n",
                     executor.SpriteTextureCount(),
@@ -170,11 +172,11 @@ void PrintStats(engine::Backend& backend, const RenderTimes& times,
                     executor.TextTextureCount(),
                     static_cast<double>(executor.TextTextureBytes()) / (1 << 20));
         if (const auto first = display.FirstPresent()) {
-            const double unix =
-                std::chrono::duration<double>(first->time_since_epoch()).count();
-            std::printf("stats: first frame presented at %.6f (unix time), %.1f ms after main "
-                        "began\n",
-                        unix, std::chrono::duration<double>(*first - mainBegan).count() * 1e3);
+            const double unix = std::chrono::duration<double>(first->time_since_epoch()).count();
+            std::printf(
+                "stats: first frame presented at %.6f (unix time), %.1f ms after main "
+                "began\n",
+                unix, std::chrono::duration<double>(*first - mainBegan).count() * 1e3);
         }
     }
     std::printf("stats: peak resident memory %.1f MiB\n", PeakResidentMiB());
@@ -189,8 +191,11 @@ app::UiDump Dump(engine::Backend& backend) {
                                   display.WindowSize());
     }
     const auto height = static_cast<float>(backend.GetDisplay().Height());
-    return app::CollectUiDump([height](engine::Vector2 p) { return engine::Vector2{p.x, height - p.y}; },
-                              {static_cast<float>(backend.GetDisplay().Width()), height});
+    return app::CollectUiDump(
+        [height](engine::Vector2 p) {
+            return engine::Vector2{p.x, height - p.y};
+        },
+        {static_cast<float>(backend.GetDisplay().Width()), height});
 }
 
 int Validate(engine::ContentLibrary& library) {
@@ -295,13 +300,15 @@ public:
             std::printf("autoplay: at the end, %s\n", city.c_str());
         const double hour = std::min(seconds, 3600.0);
         const auto [quiet, from] = _bot.LongestQuietStretch(0, hour);
-        std::printf("autoplay: longest stretch without a new car, district, upgrade or booster in "
-                    "the first %s: %.0f s from %s\n",
-                    game::ClockText(hour).c_str(), quiet, game::ClockText(from).c_str());
-        std::printf("autoplay: %d purchases, %d tips tapped, %d boosters activated in %s of game "
-                    "time\n",
-                    _bot.Purchases(), _bot.TipsTapped(), _bot.BoostersActivated(),
-                    game::ClockText(seconds).c_str());
+        std::printf(
+            "autoplay: longest stretch without a new car, district, upgrade or booster in "
+            "the first %s: %.0f s from %s\n",
+            game::ClockText(hour).c_str(), quiet, game::ClockText(from).c_str());
+        std::printf(
+            "autoplay: %d purchases, %d tips tapped, %d boosters activated in %s of game "
+            "time\n",
+            _bot.Purchases(), _bot.TipsTapped(), _bot.BoostersActivated(),
+            game::ClockText(seconds).c_str());
     }
 
 private:
@@ -413,17 +420,16 @@ int main(int argc, char** argv) {
         }
         RenderTimes renderTimes;
         if (options.stats) {
-            engine.AddStageHook(engine::FrameStage::Render, [&] {
-                renderTimes.began = std::chrono::steady_clock::now();
-            });
+            engine.AddStageHook(engine::FrameStage::Render,
+                                [&] { renderTimes.began = std::chrono::steady_clock::now(); });
         }
         auto& presenter = engine.System<engine::FramePresenter>();
         if (options.stats) {
             engine.AddStageHook(engine::FrameStage::Render, [&] {
-                renderTimes.seconds.push_back(std::chrono::duration<double>(
-                                                  std::chrono::steady_clock::now() -
+                renderTimes.seconds.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() -
                                                   renderTimes.began)
-                                                  .count());
+                        .count());
             });
         }
         // An output file that cannot be written is told at once and ends the run after its
@@ -507,10 +513,9 @@ int main(int argc, char** argv) {
             std::printf("Siren City: closed after %lld frames (%.2f s).\n",
                         static_cast<long long>(ran), engine.GetClock().RealtimeSinceStartup());
         } else {
-            std::printf(
-                "Siren City: ran %lld frames headless (%.2f s of game time, seed %llu).\n",
-                static_cast<long long>(ran), engine.GetClock().TimeSinceStart(),
-                static_cast<unsigned long long>(engineOptions.seed));
+            std::printf("Siren City: ran %lld frames headless (%.2f s of game time, seed %llu).\n",
+                        static_cast<long long>(ran), engine.GetClock().TimeSinceStart(),
+                        static_cast<unsigned long long>(engineOptions.seed));
         }
         // Leaving the scope tears the game down first.
         if (outputFailed)

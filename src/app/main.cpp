@@ -2,12 +2,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,10 @@
 #include "framework/services/resource_provider.h"
 #include "game/autoplay/autoplay.h"
 #include "game/boot/game_instructions.h"
+#include "game/city/city_checks.h"
 #include "game/data/level_count.h"
 #include "game/data/save_format.h"
 #include "game/data/static_data_provider.h"
-#include "game/city/city_checks.h"
 #include "game/game_checks.h"
 #include "game/game_classes.h"
 
@@ -48,12 +49,18 @@ constexpr std::int64_t kDefaultHeadlessFrames = 910;
 // scene) starts with its only scene.
 constexpr const char* kFirstScene = "Boot";
 
-std::optional<std::string> FirstScene(const std::vector<std::string>& scenes) {
+// Throws naming the folder when it has neither.
+std::string FirstScene(const std::filesystem::path& assets,
+                       const std::vector<std::string>& scenes) {
     if (std::find(scenes.begin(), scenes.end(), kFirstScene) != scenes.end())
         return kFirstScene;
     if (scenes.size() == 1)
         return scenes.front();
-    return std::nullopt;
+    throw std::runtime_error("the content folder " + assets.string() +
+                             " has no scene to start with: no Scenes/" + kFirstScene + ".json" +
+                             (scenes.empty()
+                                  ? std::string(", and no other scene")
+                                  : " among its " + std::to_string(scenes.size()) + " scenes"));
 }
 
 // SIGUSR1 asks a running game for a fresh UI dump, SIGUSR2 for a numbered screenshot; both
@@ -92,9 +99,9 @@ void TakeNumberedScreenshot(engine::FramePresenter& presenter, const std::filesy
 
 // The window, or headless: as asked, or a window when a display is there. Null with the
 // reason in `why` when a window was asked for and cannot be opened.
-std::unique_ptr<engine::Backend> MakeBackend(const app::CommandLine& options,
-                                             const engine::EngineOptions& engineOptions,
-                                             std::string& why) {
+std::unique_ptr<engine::Backend> ChooseBackend(const app::CommandLine& options,
+                                               const engine::EngineOptions& engineOptions,
+                                               std::string& why) {
     if (options.backend != app::BackendChoice::Headless) {
         engine::WindowOptions window;
         window.fixedStep = options.fixedStep;
@@ -149,20 +156,22 @@ void PrintStats(engine::Backend& backend, const RenderTimes& times,
     for (double s : sorted)
         total += s;
     const double mean = sorted.empty() ? 0 : total / static_cast<double>(sorted.size());
-    std::printf("stats: frames %zu, render stage mean %.2f ms, median %.2f ms, p95 %.2f ms, max "
-                "%.2f ms\n",
-                sorted.size(), mean * 1e3, at(0.5) * 1e3, at(0.95) * 1e3,
-                sorted.empty() ? 0.0 : sorted.back() * 1e3);
+    std::printf(
+        "stats: frames %zu, render stage mean %.2f ms, median %.2f ms, p95 %.2f ms, max "
+        "%.2f ms\n",
+        sorted.size(), mean * 1e3, at(0.5) * 1e3, at(0.95) * 1e3,
+        sorted.empty() ? 0.0 : sorted.back() * 1e3);
     if (auto* window = dynamic_cast<engine::SdlWindowBackend*>(&backend)) {
         engine::SdlDisplay& display = window->Window();
         const double perPresent = display.PresentCount() > 0
                                       ? display.PresentSeconds() / double(display.PresentCount())
                                       : 0.0;
-        std::printf("stats: renderer %s%s, window %.0fx%.0f, draw and present mean %.2f ms, max "
-                    "%.2f ms\n",
-                    display.RendererName().c_str(), display.Software() ? " (software)" : "",
-                    display.WindowSize().x, display.WindowSize().y, perPresent * 1e3,
-                    display.LongestPresent() * 1e3);
+        std::printf(
+            "stats: renderer %s%s, window %.0fx%.0f, draw and present mean %.2f ms, max "
+            "%.2f ms\n",
+            display.RendererName().c_str(), display.Software() ? " (software)" : "",
+            display.WindowSize().x, display.WindowSize().y, perPresent * 1e3,
+            display.LongestPresent() * 1e3);
         const engine::DrawListExecutor& executor = display.Executor();
         std::printf("stats: sprite textures %zu (%.1f MiB), text textures %zu (%.1f MiB)\n",
                     executor.SpriteTextureCount(),
@@ -170,11 +179,11 @@ void PrintStats(engine::Backend& backend, const RenderTimes& times,
                     executor.TextTextureCount(),
                     static_cast<double>(executor.TextTextureBytes()) / (1 << 20));
         if (const auto first = display.FirstPresent()) {
-            const double unix =
-                std::chrono::duration<double>(first->time_since_epoch()).count();
-            std::printf("stats: first frame presented at %.6f (unix time), %.1f ms after main "
-                        "began\n",
-                        unix, std::chrono::duration<double>(*first - mainBegan).count() * 1e3);
+            const double unix = std::chrono::duration<double>(first->time_since_epoch()).count();
+            std::printf(
+                "stats: first frame presented at %.6f (unix time), %.1f ms after main "
+                "began\n",
+                unix, std::chrono::duration<double>(*first - mainBegan).count() * 1e3);
         }
     }
     std::printf("stats: peak resident memory %.1f MiB\n", PeakResidentMiB());
@@ -189,11 +198,17 @@ app::UiDump Dump(engine::Backend& backend) {
                                   display.WindowSize());
     }
     const auto height = static_cast<float>(backend.GetDisplay().Height());
-    return app::CollectUiDump([height](engine::Vector2 p) { return engine::Vector2{p.x, height - p.y}; },
-                              {static_cast<float>(backend.GetDisplay().Width()), height});
+    return app::CollectUiDump(
+        [height](engine::Vector2 p) {
+            return engine::Vector2{p.x, height - p.y};
+        },
+        {static_cast<float>(backend.GetDisplay().Width()), height});
 }
 
-int Validate(engine::ContentLibrary& library) {
+// --validate: every file of the library read, and a copy of each template and scene built.
+int Validate(engine::ContentLibrary& library, const engine::EngineOptions& engineOptions) {
+    // The copies are built in a running engine, and go with it after the report.
+    engine::Engine engine(engineOptions);
     std::vector<std::string> errors = library.ValidateAll(game::CheckContentTree);
     // Every file reads; now the tables the static data checks as a whole. With a broken file
     // the provider would only stop at that file again.
@@ -295,13 +310,15 @@ public:
             std::printf("autoplay: at the end, %s\n", city.c_str());
         const double hour = std::min(seconds, 3600.0);
         const auto [quiet, from] = _bot.LongestQuietStretch(0, hour);
-        std::printf("autoplay: longest stretch without a new car, district, upgrade or booster in "
-                    "the first %s: %.0f s from %s\n",
-                    game::ClockText(hour).c_str(), quiet, game::ClockText(from).c_str());
-        std::printf("autoplay: %d purchases, %d tips tapped, %d boosters activated in %s of game "
-                    "time\n",
-                    _bot.Purchases(), _bot.TipsTapped(), _bot.BoostersActivated(),
-                    game::ClockText(seconds).c_str());
+        std::printf(
+            "autoplay: longest stretch without a new car, district, upgrade or booster in "
+            "the first %s: %.0f s from %s\n",
+            game::ClockText(hour).c_str(), quiet, game::ClockText(from).c_str());
+        std::printf(
+            "autoplay: %d purchases, %d tips tapped, %d boosters activated in %s of game "
+            "time\n",
+            _bot.Purchases(), _bot.TipsTapped(), _bot.BoostersActivated(),
+            game::ClockText(seconds).c_str());
     }
 
 private:
@@ -315,6 +332,259 @@ private:
     std::FILE* _report = nullptr;
     bool _reportFailed = false;
 };
+
+// --frames, or headless ten seconds' worth unless --seconds ends the run; a window runs until
+// it is closed.
+std::optional<std::int64_t> FramesToRun(const app::CommandLine& options, bool windowed) {
+    if (options.frames)
+        return options.frames;
+    if (windowed || options.seconds)
+        return std::nullopt;
+    return kDefaultHeadlessFrames;
+}
+
+// One run's frames and what they write: the hooks it adds to the engine, what they keep
+// between frames, and the outputs still due at its end. The hooks hold on to it, so it stays
+// where it is made, after the engine, and goes before it.
+class GameRun {
+public:
+    // Throws when the bot's report cannot be opened.
+    GameRun(const app::CommandLine& options, engine::Engine& engine, engine::Backend& backend);
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // After the engine has run `ran` frames: the start's failure, or what is still due and
+    // the reports. Returns the exit code.
+    int Finish(std::int64_t ran, std::uint64_t seed,
+               std::chrono::system_clock::time_point mainBegan);
+
+private:
+    void WarmSpritesOfNewScenes(engine::SdlWindowBackend& window);
+    engine::FramePresenter& TimedPresenter();
+    void PlayInput();
+    void WriteOutputsAsked();
+    void WriteDump() { app::WriteUiDump(Dump(_backend), *_options.uiDump); }
+
+    // An output file that cannot be written is told at once and ends the run after its
+    // frame; the game still tears down, so the save keeps everything, and exits with 1.
+    void OutputFault(const std::string& error) {
+        engine::Log::Error("{}", error);
+        _outputFailed = true;
+        _engine.RequestStop();
+    }
+    template <typename Write>
+    void WriteOutput(const Write& write) {
+        try {
+            write();
+        } catch (const std::runtime_error& e) {
+            OutputFault(e.what());
+        }
+    }
+
+    const app::CommandLine& _options;
+    engine::Engine& _engine;
+    engine::Backend& _backend;
+    // (Hooks are copied when they run: what they keep lives out here.)
+    std::vector<engine::Scene*> _warmedScenes;
+    RenderTimes _renderTimes;
+    engine::FramePresenter* _presenter = nullptr;
+    bool _outputFailed = false;
+    std::unique_ptr<AutoplayRun> _autoplay;
+    bool _frameTaken = false;
+};
+
+// A stage's hooks run in the order they are added: the sprites are warmed and the Render
+// stage's timing begins before the presenter draws; the outputs are written after it.
+GameRun::GameRun(const app::CommandLine& options, engine::Engine& engine, engine::Backend& backend)
+    : _options(options), _engine(engine), _backend(backend) {
+    if (auto* window = dynamic_cast<engine::SdlWindowBackend*>(&backend))
+        WarmSpritesOfNewScenes(*window);
+    _presenter = &TimedPresenter();
+    // The bot presses where input is delivered, before the frame's updates; --seconds ends
+    // the run once that much game time has passed.
+    if (options.autoplay) {
+        _autoplay = std::make_unique<AutoplayRun>(
+            options, [this](const std::string& error) { OutputFault(error); });
+    }
+    if (_autoplay || options.seconds)
+        engine.AddStageHook(engine::FrameStage::Input, [this] { PlayInput(); });
+    // The screenshot and the dump of --screenshot-frame are taken here rather than by the
+    // presenter, so a file that cannot be written ends the run instead of breaking a frame.
+    if (options.screenshot)
+        _presenter->RequestScreenshot(*options.screenshot, std::nullopt);
+    if (options.uiDump || options.screenshot)
+        engine.AddStageHook(engine::FrameStage::Render, [this] { WriteOutputsAsked(); });
+}
+
+// Each time the loaded scenes change, the window rasterises every sprite they may show
+// before their first frame is drawn.
+void GameRun::WarmSpritesOfNewScenes(engine::SdlWindowBackend& window) {
+    _engine.AddStageHook(engine::FrameStage::Render, [this, &window] {
+        auto loaded = engine::SceneManager::Current().LoadedScenes();
+        if (loaded == _warmedScenes)
+            return;
+        _warmedScenes = std::move(loaded);
+        window.Window().Executor().PrepareSprites(app::SpritesOfLoadedScenes());
+    });
+}
+
+// The presenter, made between the two hooks that time the Render stage for --stats.
+engine::FramePresenter& GameRun::TimedPresenter() {
+    if (_options.stats) {
+        _engine.AddStageHook(engine::FrameStage::Render,
+                             [this] { _renderTimes.began = std::chrono::steady_clock::now(); });
+    }
+    auto& presenter = _engine.System<engine::FramePresenter>();
+    if (_options.stats) {
+        _engine.AddStageHook(engine::FrameStage::Render, [this] {
+            _renderTimes.seconds.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - _renderTimes.began)
+                    .count());
+        });
+    }
+    return presenter;
+}
+
+void GameRun::PlayInput() {
+    const double now = _engine.GetClock().TimeSinceStart();
+    if (_options.seconds && now >= *_options.seconds) {
+        _engine.RequestStop();
+        return;
+    }
+    if (_autoplay)
+        _autoplay->Bot().Frame(now);
+}
+
+// The screenshot and dump of --screenshot-frame, and those SIGUSR2 and SIGUSR1 ask for.
+void GameRun::WriteOutputsAsked() {
+    const bool due = _options.screenshotFrame && !_frameTaken &&
+                     engine::Time::FrameCount() >= *_options.screenshotFrame;
+    if (g_screenshotRequested && _options.screenshot) {
+        g_screenshotRequested = 0;
+        WriteOutput([&] { TakeNumberedScreenshot(*_presenter, *_options.screenshot); });
+    }
+    if (due && _options.screenshot)
+        WriteOutput([&] { _presenter->SaveNow(); });
+    if (_options.uiDump && (due || g_dumpRequested)) {
+        g_dumpRequested = 0;
+        WriteOutput([&] { WriteDump(); });
+    }
+    _frameTaken = _frameTaken || due;
+}
+
+int GameRun::Finish(std::int64_t ran, std::uint64_t seed,
+                    std::chrono::system_clock::time_point mainBegan) {
+    // A start that failed shows why instead of the frames asked for.
+    if (const auto& failure = _engine.StopError()) {
+        return app::ReportStartFailure(
+            _backend, *failure,
+            _options.screenshot ? std::optional<std::filesystem::path>(*_options.screenshot)
+                                : std::nullopt);
+    }
+    // Still due: the last frame is the one asked for.
+    WriteOutput([&] { _presenter->SaveNow(); });
+    if (_options.uiDump && !_frameTaken)
+        WriteOutput([&] { WriteDump(); });
+    if (_autoplay) {
+        WriteOutput([&] { _autoplay->CloseReport(); });
+        _autoplay->PrintMilestones(_engine.GetClock().TimeSinceStart());
+    }
+    if (_options.stats)
+        PrintStats(_backend, _renderTimes, mainBegan);
+    if (dynamic_cast<engine::SdlWindowBackend*>(&_backend)) {
+        std::printf("Siren City: closed after %lld frames (%.2f s).\n", static_cast<long long>(ran),
+                    _engine.GetClock().RealtimeSinceStartup());
+    } else {
+        std::printf("Siren City: ran %lld frames headless (%.2f s of game time, seed %llu).\n",
+                    static_cast<long long>(ran), _engine.GetClock().TimeSinceStart(),
+                    static_cast<unsigned long long>(seed));
+    }
+    return _outputFailed ? 1 : 0;
+}
+
+// The game on `backend`: the saves, the engine, the first scene, the frames and what is due
+// after them. Returns the exit code once the game has torn down: the run's outputs first,
+// then the engine, then the saves.
+int RunGame(const app::CommandLine& options, const engine::EngineOptions& engineOptions,
+            engine::ContentLibrary& library, engine::Backend& backend, const std::string& first,
+            std::chrono::system_clock::time_point mainBegan) {
+    const bool windowed = dynamic_cast<engine::SdlWindowBackend*>(&backend) != nullptr;
+    const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options, !windowed);
+    engine::KeyValueStore::SetCurrent(saves.get());
+    engine::Engine engine(engineOptions);
+    engine.SetBackend(backend);
+    library.RegisterScenes(engine.GetScenes());
+    // Start-up is the content's own: the first scene builds the game root and its boot
+    // list does the rest.
+    app::StopIfLoadFails(engine,
+                         engine.GetScenes().LoadAsync(first, engine::LoadSceneMode::Single));
+    GameRun run(options, engine, backend);
+    const std::int64_t ran = engine.Run(FramesToRun(options, windowed));
+    return run.Finish(ran, engineOptions.seed, mainBegan);
+}
+
+// Caught right after the command line is read, before anything loads, so a SIGINT or SIGTERM
+// while the game starts still ends it through the teardown. A validation has nothing to tear
+// down: it dies of them at once.
+void CatchSignals(const app::CommandLine& options) {
+    if (!options.validate)
+        engine::CatchInterrupts();
+    // Before anything slow: a tool may ask for a dump as soon as the window shows.
+    std::signal(SIGUSR1, OnDumpRequest);
+    std::signal(SIGUSR2, OnScreenshotRequest);
+}
+
+// --assets, or the shipped content; throws when the folder is not there.
+std::filesystem::path ContentFolder(const app::CommandLine& options) {
+    const std::filesystem::path assets =
+        options.assets ? std::filesystem::path(*options.assets) : SIREN_ASSETS_DIR;
+    if (!std::filesystem::is_directory(assets)) {
+        throw std::runtime_error("the content folder " + assets.string() + " does not exist");
+    }
+    return assets;
+}
+
+// Every class content may name: the engine's, the framework's, the game's, the showcase's.
+void RegisterClasses(const app::CommandLine& options) {
+    engine::RegisterEngineClasses(engine::ClassRegistry::Global());
+    kelvo::RegisterFrameworkClasses(engine::ClassRegistry::Global());
+    game::RegisterGameClasses(engine::ClassRegistry::Global());
+    game::BI_RegisterSceneServices::DeveloperShortcuts = options.dev;
+    app::RegisterShowcaseClasses(engine::ClassRegistry::Global());
+}
+
+// The content, then a validation of it or a run of the game. Returns the exit code; what
+// throws ends the run with 1 once everything made here is gone.
+int LoadAndRun(const app::CommandLine& options, std::chrono::system_clock::time_point mainBegan) {
+    const std::filesystem::path assets = ContentFolder(options);
+    RegisterClasses(options);
+    game::ReadLevelCountFromProgress();
+    // The library outlives the engine: objects going away at the end may still read assets.
+    engine::ContentLibrary library(assets);
+    engine::ContentLibrary::SetCurrent(&library);
+    // Any folder would do as an empty library; one without scenes or resources is a
+    // mistyped path, and a run of it would show nothing.
+    const std::vector<std::string> scenes = library.SceneNames();
+    if (scenes.empty() && !std::filesystem::is_directory(assets / "Resources")) {
+        throw std::runtime_error("the content folder " + assets.string() +
+                                 " holds no game content: no scenes in Scenes/ and no "
+                                 "Resources/ folder");
+    }
+    engine::EngineOptions engineOptions;
+    engineOptions.seed = options.seed.value_or(1);
+    if (options.validate)
+        return Validate(library, engineOptions);
+
+    const std::string first = FirstScene(assets, scenes);
+    std::string why;
+    // The devices outlive the engine: its objects stop their sounds as they go.
+    const std::unique_ptr<engine::Backend> backend = ChooseBackend(options, engineOptions, why);
+    if (!backend) {
+        std::fprintf(stderr, "Siren City: %s\n", why.c_str());
+        return 1;
+    }
+    return RunGame(options, engineOptions, library, *backend, first, mainBegan);
+}
 
 }  // namespace
 
@@ -331,193 +601,11 @@ int main(int argc, char** argv) {
         return parsed.exitCode;
     }
     const app::CommandLine& options = *parsed.options;
-    // Before anything loads, so a SIGINT or SIGTERM while the game starts still ends it through
-    // the teardown. A validation has nothing to tear down: it dies of them at once.
-    if (!options.validate)
-        engine::CatchInterrupts();
-    // Before anything slow: a tool may ask for a dump as soon as the window shows.
-    std::signal(SIGUSR1, OnDumpRequest);
-    std::signal(SIGUSR2, OnScreenshotRequest);
-
+    CatchSignals(options);
     try {
-        const std::filesystem::path assets =
-            options.assets ? std::filesystem::path(*options.assets) : SIREN_ASSETS_DIR;
-        if (!std::filesystem::is_directory(assets)) {
-            throw std::runtime_error("the content folder " + assets.string() + " does not exist");
-        }
-        engine::RegisterEngineClasses(engine::ClassRegistry::Global());
-        kelvo::RegisterFrameworkClasses(engine::ClassRegistry::Global());
-        game::RegisterGameClasses(engine::ClassRegistry::Global());
-        game::BI_RegisterSceneServices::DeveloperShortcuts = options.dev;
-        app::RegisterShowcaseClasses(engine::ClassRegistry::Global());
-        game::ReadLevelCountFromProgress();
-        // The library outlives the engine: objects going away at the end may still read assets.
-        engine::ContentLibrary library(assets);
-        engine::ContentLibrary::SetCurrent(&library);
-        // Any folder would do as an empty library; one without scenes or resources is a
-        // mistyped path, and a run of it would show nothing.
-        const std::vector<std::string> scenes = library.SceneNames();
-        if (scenes.empty() && !std::filesystem::is_directory(assets / "Resources")) {
-            throw std::runtime_error("the content folder " + assets.string() +
-                                     " holds no game content: no scenes in Scenes/ and no "
-                                     "Resources/ folder");
-        }
-
-        engine::EngineOptions engineOptions;
-        engineOptions.seed = options.seed.value_or(1);
-
-        if (options.validate) {
-            engine::Engine engine(engineOptions);
-            return Validate(library);
-        }
-
-        const std::optional<std::string> first = FirstScene(scenes);
-        if (!first) {
-            throw std::runtime_error(
-                "the content folder " + assets.string() +
-                " has no scene to start with: no Scenes/" + kFirstScene + ".json" +
-                (scenes.empty() ? std::string(", and no other scene")
-                                : " among its " + std::to_string(scenes.size()) + " scenes"));
-        }
-
-        std::string why;
-        // The devices outlive the engine: its objects stop their sounds as they go.
-        const std::unique_ptr<engine::Backend> backend = MakeBackend(options, engineOptions, why);
-        if (!backend) {
-            std::fprintf(stderr, "Siren City: %s\n", why.c_str());
-            return 1;
-        }
-        const bool windowed = dynamic_cast<engine::SdlWindowBackend*>(backend.get()) != nullptr;
-        const std::unique_ptr<engine::KeyValueStore> saves = OpenSaves(options, !windowed);
-        engine::KeyValueStore::SetCurrent(saves.get());
-        engine::Engine engine(engineOptions);
-        engine.SetBackend(*backend);
-        library.RegisterScenes(engine.GetScenes());
-        // Start-up is the content's own: the first scene builds the game root and its boot
-        // list does the rest.
-        app::StopIfLoadFails(engine,
-                             engine.GetScenes().LoadAsync(*first, engine::LoadSceneMode::Single));
-
-        // Each time the loaded scenes change, the window rasterises every sprite they may show
-        // before their first frame is drawn.
-        // (Hooks are copied when they run: what they keep lives out here.)
-        std::vector<engine::Scene*> warmedScenes;
-        if (auto* window = dynamic_cast<engine::SdlWindowBackend*>(backend.get())) {
-            engine.AddStageHook(engine::FrameStage::Render, [window, &warmedScenes] {
-                auto loaded = engine::SceneManager::Current().LoadedScenes();
-                if (loaded == warmedScenes)
-                    return;
-                warmedScenes = std::move(loaded);
-                window->Window().Executor().PrepareSprites(app::SpritesOfLoadedScenes());
-            });
-        }
-        RenderTimes renderTimes;
-        if (options.stats) {
-            engine.AddStageHook(engine::FrameStage::Render, [&] {
-                renderTimes.began = std::chrono::steady_clock::now();
-            });
-        }
-        auto& presenter = engine.System<engine::FramePresenter>();
-        if (options.stats) {
-            engine.AddStageHook(engine::FrameStage::Render, [&] {
-                renderTimes.seconds.push_back(std::chrono::duration<double>(
-                                                  std::chrono::steady_clock::now() -
-                                                  renderTimes.began)
-                                                  .count());
-            });
-        }
-        // An output file that cannot be written is told at once and ends the run after its
-        // frame; the game still tears down, so the save keeps everything, and exits with 1.
-        bool outputFailed = false;
-        const auto outputFault = [&](const std::string& error) {
-            engine::Log::Error("{}", error);
-            outputFailed = true;
-            engine.RequestStop();
-        };
-        const auto writeOutput = [&](const auto& write) {
-            try {
-                write();
-            } catch (const std::runtime_error& e) {
-                outputFault(e.what());
-            }
-        };
-        // The bot presses where input is delivered, before the frame's updates; --seconds ends
-        // the run once that much game time has passed.
-        std::unique_ptr<AutoplayRun> autoplay;
-        if (options.autoplay)
-            autoplay = std::make_unique<AutoplayRun>(options, outputFault);
-        if (autoplay || options.seconds) {
-            engine.AddStageHook(engine::FrameStage::Input, [&] {
-                const double now = engine.GetClock().TimeSinceStart();
-                if (options.seconds && now >= *options.seconds) {
-                    engine.RequestStop();
-                    return;
-                }
-                if (autoplay)
-                    autoplay->Bot().Frame(now);
-            });
-        }
-        // The screenshot and the dump of --screenshot-frame are taken here rather than by the
-        // presenter, so a file that cannot be written ends the run instead of breaking a frame.
-        if (options.screenshot)
-            presenter.RequestScreenshot(*options.screenshot, std::nullopt);
-        bool frameTaken = false;
-        const auto writeDump = [&] { app::WriteUiDump(Dump(*backend), *options.uiDump); };
-        if (options.uiDump || options.screenshot) {
-            engine.AddStageHook(engine::FrameStage::Render, [&] {
-                const bool due = options.screenshotFrame && !frameTaken &&
-                                 engine::Time::FrameCount() >= *options.screenshotFrame;
-                if (g_screenshotRequested && options.screenshot) {
-                    g_screenshotRequested = 0;
-                    writeOutput([&] { TakeNumberedScreenshot(presenter, *options.screenshot); });
-                }
-                if (due && options.screenshot)
-                    writeOutput([&] { presenter.SaveNow(); });
-                if (options.uiDump && (due || g_dumpRequested)) {
-                    g_dumpRequested = 0;
-                    writeOutput(writeDump);
-                }
-                frameTaken = frameTaken || due;
-            });
-        }
-
-        const std::optional<std::int64_t> frames =
-            options.frames ? options.frames
-                           : (windowed || options.seconds ? std::nullopt
-                                                          : std::optional(kDefaultHeadlessFrames));
-        const std::int64_t ran = engine.Run(frames);
-        // A start that failed shows why instead of the frames asked for.
-        if (const auto& failure = engine.StopError()) {
-            return app::ReportStartFailure(
-                *backend, *failure,
-                options.screenshot ? std::optional<std::filesystem::path>(*options.screenshot)
-                                   : std::nullopt);
-        }
-        // Still due: the last frame is the one asked for.
-        writeOutput([&] { presenter.SaveNow(); });
-        if (options.uiDump && !frameTaken)
-            writeOutput(writeDump);
-        if (autoplay) {
-            writeOutput([&] { autoplay->CloseReport(); });
-            autoplay->PrintMilestones(engine.GetClock().TimeSinceStart());
-        }
-        if (options.stats)
-            PrintStats(*backend, renderTimes, mainBegan);
-        if (windowed) {
-            std::printf("Siren City: closed after %lld frames (%.2f s).\n",
-                        static_cast<long long>(ran), engine.GetClock().RealtimeSinceStartup());
-        } else {
-            std::printf(
-                "Siren City: ran %lld frames headless (%.2f s of game time, seed %llu).\n",
-                static_cast<long long>(ran), engine.GetClock().TimeSinceStart(),
-                static_cast<unsigned long long>(engineOptions.seed));
-        }
-        // Leaving the scope tears the game down first.
-        if (outputFailed)
-            return 1;
+        return LoadAndRun(options, mainBegan);
     } catch (const std::exception& e) {
         engine::Log::Error("{}", e.what());
         return 1;
     }
-    return 0;
 }

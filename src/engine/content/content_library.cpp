@@ -372,168 +372,218 @@ const Template* ContentLibrary::LoadTemplateFile(const std::string& path,
     });
 }
 
-ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots,
-                                      const std::string& fileName) {
-    DecodeContext context(*this, fileName);
+namespace {
 
-    // First every node and id, so references may point forwards.
+// The objects of a template or a scene, read in two passes: first every object and id, so
+// references may point forwards; then each object's keys, transform, template and components.
+class TreeDecoder {
+public:
+    TreeDecoder(ContentLibrary& library, const std::string& fileName)
+        : _classes(library.Classes()), _context(library, fileName) {}
+
+    ObjectTree Decode(const std::vector<const JsonValue*>& roots) {
+        for (const JsonValue* root : roots)
+            Collect(*root, -1, "");
+        ObjectTree tree;
+        tree.componentCount = _componentCount;
+        tree.nodes.reserve(_pending.size());
+        _context.ids = &_ids;
+        for (const Pending& p : _pending)
+            tree.nodes.push_back(DecodeObject(p));
+        return tree;
+    }
+
+private:
     struct Pending {
         const JsonValue* json;
         int parent;
         std::string path;
     };
-    std::vector<Pending> pending;
-    std::map<std::string, IdTarget, std::less<>> ids;
-    std::map<std::string, int, std::less<>> idLines;
-    int componentCount = 0;
 
-    auto claimId = [&](const JsonValue& holder, IdTarget target) {
-        const JsonValue* id = holder.Find("id");
-        if (!id)
-            return;
-        if (!id->IsString() || id->AsString().empty())
-            FailKind(*id, context, "an id text");
-        auto [it, added] = idLines.emplace(id->AsString(), id->Line());
-        if (!added) {
-            context.Fail(*id, "duplicate id '" + Shown(id->AsString()) + "' (first used on line " +
-                                  std::to_string(it->second) + ")");
-        }
-        ids.emplace(id->AsString(), target);
-    };
+    void Collect(const JsonValue& node, int parent, const std::string& parentPath);
+    std::string CheckObjectKeys(const JsonValue& node, const std::string& parentPath);
+    void ClaimComponentIds(const JsonValue& node, int index);
+    void ClaimId(const JsonValue& holder, IdTarget target);
 
-    std::function<void(const JsonValue&, int, const std::string&)> collect =
-        [&](const JsonValue& node, int parent, const std::string& parentPath) {
-            context.objectPath = parentPath;
-            context.component.clear();
-            if (!node.IsObject())
-                FailKind(node, context, "an object");
-            const JsonValue* name = node.Find("name");
-            const JsonValue* instance = node.Find("template");
-            if (name && name->IsString()) {
-                context.objectPath =
-                    parentPath.empty() ? name->AsString() : parentPath + "/" + name->AsString();
-            }
-            if (instance) {
-                RequireOnlyKeys(node, {"template", "name", "id", "active", "transform"}, context);
-            } else {
-                RequireOnlyKeys(
-                    node, {"name", "id", "active", "layer", "transform", "components", "children"},
-                    context);
-            }
-            if (name && !name->IsString())
-                FailKind(*name, context, "a name text");
-            context.objectPath = parentPath;
-            if (!name && !instance)
-                context.Fail(node, "an object needs a \"name\"");
-            const std::string nodeName =
-                name ? name->AsString() : (instance->IsString() ? instance->AsString() : "?");
-            const std::string path = parentPath.empty() ? nodeName : parentPath + "/" + nodeName;
-            context.objectPath = path;
-            const int index = static_cast<int>(pending.size());
-            pending.push_back({&node, parent, path});
-            claimId(node, IdTarget{index, -1});
-            if (const JsonValue* components = node.Find("components")) {
-                if (!components->IsArray())
-                    FailKind(*components, context, "a list of components");
-                for (const JsonValue& c : components->Items()) {
-                    if (!c.IsObject())
-                        FailKind(c, context, "a component object");
-                    claimId(c, IdTarget{index, componentCount++});
-                }
-            }
-            if (const JsonValue* children = node.Find("children")) {
-                if (!children->IsArray())
-                    FailKind(*children, context, "a list of objects");
-                for (const JsonValue& child : children->Items())
-                    collect(child, index, path);
-            }
-        };
-    for (const JsonValue* root : roots)
-        collect(*root, -1, "");
+    ObjectTree::Node DecodeObject(const Pending& pending);
+    void DecodeOwnKeys(const JsonValue& json, ObjectTree::Node& node);
+    void DecodeTransform(const JsonValue& transform, ObjectTree::Node& node);
+    ObjectTree::ComponentPart DecodeComponent(const JsonValue& component);
 
-    ObjectTree tree;
-    tree.componentCount = componentCount;
-    tree.nodes.reserve(pending.size());
-    context.ids = &ids;
-    for (const Pending& p : pending) {
-        const JsonValue& json = *p.json;
-        context.objectPath = p.path;
-        context.component.clear();
-        context.field.clear();
-        ObjectTree::Node node;
-        node.parent = p.parent;
-        if (const JsonValue* name = json.Find("name")) {
-            node.name = name->AsString();
-            node.hasName = true;
-        }
-        if (const JsonValue* active = json.Find("active")) {
-            if (!active->IsBool())
-                FailKind(*active, context, "true or false");
-            node.active = active->AsBool();
-            node.hasActive = true;
-        }
-        if (const JsonValue* layer = json.Find("layer")) {
-            if (!layer->IsInteger() || layer->AsInteger() < 0 || layer->AsInteger() > 31) {
-                context.Fail(*layer, "expected a layer number from 0 to 31");
-            }
-            node.layer = static_cast<int>(layer->AsInteger());
-        }
-        if (const JsonValue* transform = json.Find("transform")) {
-            context.component = "Transform";
-            if (!transform->IsObject())
-                FailKind(*transform, context, "an object");
-            RequireOnlyKeys(*transform, {"position", "rotation", "scale"}, context);
-            const ApplyContext none{};
-            if (const JsonValue* v = transform->Find("position")) {
-                DecodeContext::FieldScope scope(context, "position");
-                node.position = Codec<Vector3>::Decode(*v, context)(none);
-            }
-            if (const JsonValue* v = transform->Find("rotation")) {
-                DecodeContext::FieldScope scope(context, "rotation");
-                node.rotation = Codec<Quaternion>::Decode(*v, context)(none);
-            }
-            if (const JsonValue* v = transform->Find("scale")) {
-                DecodeContext::FieldScope scope(context, "scale");
-                node.scale = Codec<Vector3>::Decode(*v, context)(none);
-            }
-            node.hasTransform = true;
-            context.component.clear();
-        }
-        if (const JsonValue* instance = json.Find("template")) {
-            if (!instance->IsString())
-                FailKind(*instance, context, "a template path");
-            node.instanceOf = DecodeTemplatePath(*instance, context);
-        }
-        if (const JsonValue* components = json.Find("components")) {
-            for (const JsonValue& c : components->Items()) {
-                context.component.clear();
-                RequireOnlyKeys(c, {"class", "id", "fields"}, context);
-                const JsonValue* className = c.Find("class");
-                if (!className)
-                    context.Fail(c, "a component needs a \"class\"");
-                if (!className->IsString())
-                    FailKind(*className, context, "a class name");
-                const ClassInfo* type = _classes.Find(className->AsString());
-                if (!type)
-                    context.Fail(*className,
-                                 "unknown class '" + Shown(className->AsString()) + "'");
-                if (type->role != ClassInfo::Role::Component) {
-                    context.Fail(*className,
-                                 "'" + type->name + "' is a data asset, not a component");
-                }
-                context.component = type->name;
-                ObjectTree::ComponentPart part{type, {}};
-                if (const JsonValue* fields = c.Find("fields")) {
-                    part.fields = DecodeFields(*type->fields, *fields, context);
-                } else {
-                    CheckNoFieldRequired(*type->fields, c, context);
-                }
-                node.components.push_back(std::move(part));
-            }
-        }
-        tree.nodes.push_back(std::move(node));
+    const ClassRegistry& _classes;
+    DecodeContext _context;
+    std::vector<Pending> _pending;
+    std::map<std::string, IdTarget, std::less<>> _ids;
+    std::map<std::string, int, std::less<>> _idLines;
+    int _componentCount = 0;
+};
+
+// The object, its ids and its children's, in file order.
+void TreeDecoder::Collect(const JsonValue& node, int parent, const std::string& parentPath) {
+    const std::string path = CheckObjectKeys(node, parentPath);
+    _context.objectPath = path;
+    const int index = static_cast<int>(_pending.size());
+    _pending.push_back({&node, parent, path});
+    ClaimId(node, IdTarget{index, -1});
+    ClaimComponentIds(node, index);
+    if (const JsonValue* children = node.Find("children")) {
+        if (!children->IsArray())
+            FailKind(*children, _context, "a list of objects");
+        for (const JsonValue& child : children->Items())
+            Collect(child, index, path);
     }
-    return tree;
+}
+
+// The keys an object may have (fewer for a template copy) and its name; returns its path.
+std::string TreeDecoder::CheckObjectKeys(const JsonValue& node, const std::string& parentPath) {
+    _context.objectPath = parentPath;
+    _context.component.clear();
+    if (!node.IsObject())
+        FailKind(node, _context, "an object");
+    const JsonValue* name = node.Find("name");
+    const JsonValue* instance = node.Find("template");
+    if (name && name->IsString()) {
+        _context.objectPath =
+            parentPath.empty() ? name->AsString() : parentPath + "/" + name->AsString();
+    }
+    if (instance) {
+        RequireOnlyKeys(node, {"template", "name", "id", "active", "transform"}, _context);
+    } else {
+        RequireOnlyKeys(node,
+                        {"name", "id", "active", "layer", "transform", "components", "children"},
+                        _context);
+    }
+    if (name && !name->IsString())
+        FailKind(*name, _context, "a name text");
+    _context.objectPath = parentPath;
+    if (!name && !instance)
+        _context.Fail(node, "an object needs a \"name\"");
+    const std::string nodeName =
+        name ? name->AsString() : (instance->IsString() ? instance->AsString() : "?");
+    return parentPath.empty() ? nodeName : parentPath + "/" + nodeName;
+}
+
+void TreeDecoder::ClaimComponentIds(const JsonValue& node, int index) {
+    const JsonValue* components = node.Find("components");
+    if (!components)
+        return;
+    if (!components->IsArray())
+        FailKind(*components, _context, "a list of components");
+    for (const JsonValue& c : components->Items()) {
+        if (!c.IsObject())
+            FailKind(c, _context, "a component object");
+        ClaimId(c, IdTarget{index, _componentCount++});
+    }
+}
+
+void TreeDecoder::ClaimId(const JsonValue& holder, IdTarget target) {
+    const JsonValue* id = holder.Find("id");
+    if (!id)
+        return;
+    if (!id->IsString() || id->AsString().empty())
+        FailKind(*id, _context, "an id text");
+    auto [it, added] = _idLines.emplace(id->AsString(), id->Line());
+    if (!added) {
+        _context.Fail(*id, "duplicate id '" + Shown(id->AsString()) + "' (first used on line " +
+                               std::to_string(it->second) + ")");
+    }
+    _ids.emplace(id->AsString(), target);
+}
+
+ObjectTree::Node TreeDecoder::DecodeObject(const Pending& pending) {
+    const JsonValue& json = *pending.json;
+    _context.objectPath = pending.path;
+    _context.component.clear();
+    _context.field.clear();
+    ObjectTree::Node node;
+    node.parent = pending.parent;
+    DecodeOwnKeys(json, node);
+    if (const JsonValue* transform = json.Find("transform"))
+        DecodeTransform(*transform, node);
+    // A template copy: the template is read now, or found read.
+    if (const JsonValue* instance = json.Find("template")) {
+        if (!instance->IsString())
+            FailKind(*instance, _context, "a template path");
+        node.instanceOf = DecodeTemplatePath(*instance, _context);
+    }
+    if (const JsonValue* components = json.Find("components")) {
+        for (const JsonValue& c : components->Items())
+            node.components.push_back(DecodeComponent(c));
+    }
+    return node;
+}
+
+// Name, active and layer.
+void TreeDecoder::DecodeOwnKeys(const JsonValue& json, ObjectTree::Node& node) {
+    if (const JsonValue* name = json.Find("name")) {
+        node.name = name->AsString();
+        node.hasName = true;
+    }
+    if (const JsonValue* active = json.Find("active")) {
+        if (!active->IsBool())
+            FailKind(*active, _context, "true or false");
+        node.active = active->AsBool();
+        node.hasActive = true;
+    }
+    if (const JsonValue* layer = json.Find("layer")) {
+        if (!layer->IsInteger() || layer->AsInteger() < 0 || layer->AsInteger() > 31) {
+            _context.Fail(*layer, "expected a layer number from 0 to 31");
+        }
+        node.layer = static_cast<int>(layer->AsInteger());
+    }
+}
+
+void TreeDecoder::DecodeTransform(const JsonValue& transform, ObjectTree::Node& node) {
+    _context.component = "Transform";
+    if (!transform.IsObject())
+        FailKind(transform, _context, "an object");
+    RequireOnlyKeys(transform, {"position", "rotation", "scale"}, _context);
+    const ApplyContext none{};
+    if (const JsonValue* v = transform.Find("position")) {
+        DecodeContext::FieldScope scope(_context, "position");
+        node.position = Codec<Vector3>::Decode(*v, _context)(none);
+    }
+    if (const JsonValue* v = transform.Find("rotation")) {
+        DecodeContext::FieldScope scope(_context, "rotation");
+        node.rotation = Codec<Quaternion>::Decode(*v, _context)(none);
+    }
+    if (const JsonValue* v = transform.Find("scale")) {
+        DecodeContext::FieldScope scope(_context, "scale");
+        node.scale = Codec<Vector3>::Decode(*v, _context)(none);
+    }
+    node.hasTransform = true;
+    _context.component.clear();
+}
+
+ObjectTree::ComponentPart TreeDecoder::DecodeComponent(const JsonValue& component) {
+    _context.component.clear();
+    RequireOnlyKeys(component, {"class", "id", "fields"}, _context);
+    const JsonValue* className = component.Find("class");
+    if (!className)
+        _context.Fail(component, "a component needs a \"class\"");
+    if (!className->IsString())
+        FailKind(*className, _context, "a class name");
+    const ClassInfo* type = _classes.Find(className->AsString());
+    if (!type)
+        _context.Fail(*className, "unknown class '" + Shown(className->AsString()) + "'");
+    if (type->role != ClassInfo::Role::Component) {
+        _context.Fail(*className, "'" + type->name + "' is a data asset, not a component");
+    }
+    _context.component = type->name;
+    ObjectTree::ComponentPart part{type, {}};
+    if (const JsonValue* fields = component.Find("fields")) {
+        part.fields = DecodeFields(*type->fields, *fields, _context);
+    } else {
+        CheckNoFieldRequired(*type->fields, component, _context);
+    }
+    return part;
+}
+
+}  // namespace
+
+ObjectTree ContentLibrary::DecodeTree(const std::vector<const JsonValue*>& roots,
+                                      const std::string& fileName) {
+    return TreeDecoder(*this, fileName).Decode(roots);
 }
 
 Asset* DecodeAssetPath(const JsonValue& v, DecodeContext& c, const std::type_info& type,

@@ -1,11 +1,14 @@
 #include "engine/core/log.h"
 
+#include <fmt/args.h>
+#include <fmt/format.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 namespace engine {
@@ -40,9 +43,7 @@ std::shared_ptr<spdlog::sinks::sink>& ConsoleSink() {
     return sink;
 }
 
-}  // namespace
-
-spdlog::logger& Log::Logger() {
+spdlog::logger& Logger() {
     // Never destroyed: tasks finishing on other threads may still log during shutdown.
     static spdlog::logger* logger = [] {
         auto* l = new spdlog::logger("siren-city", ConsoleSink());
@@ -53,8 +54,52 @@ spdlog::logger& Log::Logger() {
     return *logger;
 }
 
+void Add(fmt::dynamic_format_arg_store<fmt::format_context>& store, const LogArg& arg) {
+    switch (arg.GetKind()) {
+        case LogArg::Kind::Bool:
+            return store.push_back(arg.AsBool());
+        case LogArg::Kind::Char:
+            return store.push_back(arg.AsChar());
+        case LogArg::Kind::Signed:
+            return store.push_back(arg.AsSigned());
+        case LogArg::Kind::Unsigned:
+            return store.push_back(arg.AsUnsigned());
+        case LogArg::Kind::Float:
+            return store.push_back(arg.AsFloat());
+        case LogArg::Kind::Double:
+            return store.push_back(arg.AsDouble());
+        case LogArg::Kind::LongDouble:
+            return store.push_back(arg.AsLongDouble());
+        case LogArg::Kind::Text:
+            return store.push_back(arg.AsText());
+        case LogArg::Kind::CText:
+            // As a view, which the store does not copy; a null pointer says so in the line.
+            return store.push_back(std::string_view(arg.AsCText() ? arg.AsCText() : "(null)"));
+        case LogArg::Kind::Pointer:
+            return store.push_back(arg.AsPointer());
+    }
+}
+
+}  // namespace
+
 void Log::Write(LogLevel level, std::string_view message) {
     Logger().log(ToSpd(level), "{}", message);
+}
+
+void Log::Format(LogLevel level, std::string_view format, std::initializer_list<LogArg> args) {
+    fmt::dynamic_format_arg_store<fmt::format_context> store;
+    store.reserve(args.size(), 0);
+    for (const LogArg& arg : args)
+        Add(store, arg);
+    std::string line;
+    try {
+        line = fmt::vformat(fmt::string_view(format.data(), format.size()), store);
+    } catch (const fmt::format_error& e) {
+        // The compiler checked the fields' count, not whether each format suits its value:
+        // the line still says what it was about.
+        line = fmt::format("{} (this line could not be formatted: {})", format, e.what());
+    }
+    Write(level, line);
 }
 
 void Log::AddFileSink(const std::string& path) {
@@ -93,11 +138,11 @@ private:
 };
 
 LogCapture::LogCapture() : _sink(std::make_shared<Sink>()) {
-    Log::Logger().sinks().push_back(_sink);
+    Logger().sinks().push_back(_sink);
 }
 
 LogCapture::~LogCapture() {
-    auto& sinks = Log::Logger().sinks();
+    auto& sinks = Logger().sinks();
     sinks.erase(std::remove(sinks.begin(), sinks.end(), _sink), sinks.end());
 }
 

@@ -1,6 +1,7 @@
 #include "engine/prefs/key_value_store.h"
 
 #include <fcntl.h>
+#include <spdlog/fmt/fmt.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>

@@ -27,13 +27,9 @@ CAMERA_HEIGHT = 30.0
 CAMERA_PITCH = 54.0
 CAMERA_BACK = CAMERA_HEIGHT / math.tan(math.radians(CAMERA_PITCH))
 CAMERA_FOV = 38.0
-# The pan moves the camera along its own forward, which points down: the bounds keep its height,
-# so a vertical drag slides it north and south at cos(pitch) of the pan. Tuned so that at 91
-# frames a second the ground stays under a finger dragging along the city's long axis (the drag
-# a portrait player makes most); a sideways drag then runs about twice as fast.
-_GROUND_PER_PIXEL = (CAMERA_HEIGHT / math.sin(math.radians(CAMERA_PITCH)) ** 2
-                     * 2 * math.tan(math.radians(CAMERA_FOV / 2)) / 1920)
-CAMERA_SENSITIVITY = round(_GROUND_PER_PIXEL * 91 / math.cos(math.radians(CAMERA_PITCH)), 4)
+# The pan follows the ground the finger crosses, on the ground plane: 1 keeps the ground under
+# the finger on both axes.
+CAMERA_SENSITIVITY = 1
 # A tapped station or house is brought below the screen's middle: its world popup opens above
 # it and must stay clear of the HUD's top rows.
 TARGET_LEAD = 5.0

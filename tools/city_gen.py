@@ -975,10 +975,14 @@ def upgrade_asset(u):
 
 def mission_house():
     kit = Kit("City")
+    # A house like its neighbours, its roof and windows in their own colours: a mission tints
+    # all of it, and its end gives them back.
     return {"object": obj("MissionHouse", components=[{"class": "House"}], children=[
         kit.block("Walls", "Box", "HouseTint", (0, 0.8, 0), (2.0, 1.6, 2.0)),
-        kit.block("Roof", "Wedge", "HouseTint", (0, 2.0, 0), (2.2, 0.8, 2.2)),
+        kit.block("Roof", "Wedge", "HouseRoof", (0, 2.0, 0), (2.2, 0.8, 2.2)),
         kit.block("Door", "Box", "Window", (0, 0.45, -1.01), (0.5, 0.9, 0.04)),
+        kit.block("Window", "Box", "Window", (-0.6, 1.05, -1.01), (0.36, 0.36, 0.04)),
+        kit.block("Window", "Box", "Window", (0.6, 1.05, -1.01), (0.36, 0.36, 0.04)),
     ])}
 
 
@@ -1014,6 +1018,7 @@ def main():
     for name, colour in SHARED_MATERIALS.items():
         write(f"Resources/Materials/City/{name}.json", {"class": "Material", "fields": {"Color": colour}})
     write("Resources/Materials/City/HouseTint.json", {"class": "Material", "fields": {"Color": "#E8E0C8"}})
+    write("Resources/Materials/City/HouseRoof.json", {"class": "Material", "fields": {"Color": "#7A5A48"}})
     write("Resources/Materials/City/Window.json", {"class": "Material", "fields": {"Color": "#4A5A70"}})
     write("Resources/Materials/City/Pavement.json", {"class": "Material", "fields": {"Color": "#CFD3D8"}})
     for name, b in layout["boosters"].items():

@@ -724,6 +724,37 @@ def canvas(sort):
 
 # ---------------------------------------------------------------- scenes
 
+def criminal_chain(folder):
+    """The asset names of a city's criminals in the order of their chain: the level unlocks the
+    first of its list, and each arrest the next (NextCriminalData). The folder must hold one
+    chain, each criminal once."""
+    base = f"ScriptableObjects/CriminalsData/{folder}/"
+    criminals_dir = os.path.join(RES, *base.split("/"))
+    nexts = {}
+    for f in sorted(os.listdir(criminals_dir)):
+        if f.endswith(".json"):
+            with open(os.path.join(criminals_dir, f)) as data:
+                nexts[f[:-5]] = json.load(data)["fields"].get("NextCriminalData")
+
+    def fault(why):
+        raise SystemExit(f"city_gen.py: the criminals in {criminals_dir}: {why}")
+    for name, after in nexts.items():
+        if after is not None and not (after.startswith(base) and after[len(base):] in nexts):
+            fault(f"{name} leads to {after}, which is not one of them")
+    led_to = {after[len(base):] for after in nexts.values() if after is not None}
+    heads = [name for name in nexts if name not in led_to]
+    if len(heads) != 1:
+        fault(f"{len(heads)} criminals start a chain ({', '.join(heads) or 'none'}); one must")
+    chain = [heads[0]]
+    while nexts[chain[-1]] is not None:
+        chain.append(nexts[chain[-1]][len(base):])
+        if chain[-1] in chain[:-1]:
+            fault(f"the chain comes back to {chain[-1]}")
+    if len(chain) != len(nexts):
+        fault(f"the chain {', '.join(chain)} leaves out {', '.join(sorted(set(nexts) - set(chain)))}")
+    return chain
+
+
 def level_scene(city, index):
     kit = Kit(f"City{index + 1}")
     districts = []
@@ -781,8 +812,7 @@ def level_scene(city, index):
     pieces = [(-13, 0)] + [(dd.z0, dd.z0 + DISTRICT_DEPTH) for dd in districts] + [(length, length + 14)]
     waterfront = [harbour(kit, shore, pieces, [dd.z0 for dd in districts])] if shore else []
     shore_x, shore_width = land_span(shore, 25)
-    criminals_dir = os.path.join(RES, "ScriptableObjects", "CriminalsData", city["criminals"])
-    criminals = sorted(f[:-5] for f in os.listdir(criminals_dir) if f.endswith(".json"))
+    criminals = criminal_chain(city["criminals"])
     level = obj("City", components=[
         {"class": "Level", "id": "level", "fields": {
             "NextLocIcon": city["next"]["picture"], "NextLocName": city["next"]["name"],

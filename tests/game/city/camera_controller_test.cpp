@@ -72,7 +72,10 @@ TEST(CameraDrag, KeepsTheGroundUnderTheFingerOnBothAxes) {
         const float height = world.Camera().GetTransform().Position().y;
         const Vector3 grabbed = GroundAt(camera, c.from);
         Drag(world, input, c.from, c.by, 20);
+        const Vector3 atRelease = world.Camera().GetTransform().Position();
         world.Advance(5);
+        EXPECT_GT((world.Camera().GetTransform().Position() - atRelease).Magnitude(), 0.5f)
+            << "glides on after the release";
         const Vector3 under = GroundAt(camera, c.from + c.by);
         EXPECT_NEAR(under.x, grabbed.x, 0.02f);
         EXPECT_NEAR(under.z, grabbed.z, 0.02f);

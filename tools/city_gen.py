@@ -27,13 +27,9 @@ CAMERA_HEIGHT = 30.0
 CAMERA_PITCH = 54.0
 CAMERA_BACK = CAMERA_HEIGHT / math.tan(math.radians(CAMERA_PITCH))
 CAMERA_FOV = 38.0
-# The pan moves the camera along its own forward, which points down: the bounds keep its height,
-# so a vertical drag slides it north and south at cos(pitch) of the pan. Tuned so that at 91
-# frames a second the ground stays under a finger dragging along the city's long axis (the drag
-# a portrait player makes most); a sideways drag then runs about twice as fast.
-_GROUND_PER_PIXEL = (CAMERA_HEIGHT / math.sin(math.radians(CAMERA_PITCH)) ** 2
-                     * 2 * math.tan(math.radians(CAMERA_FOV / 2)) / 1920)
-CAMERA_SENSITIVITY = round(_GROUND_PER_PIXEL * 91 / math.cos(math.radians(CAMERA_PITCH)), 4)
+# The pan follows the ground the finger crosses, on the ground plane: 1 keeps the ground under
+# the finger on both axes.
+CAMERA_SENSITIVITY = 1
 # A tapped station or house is brought below the screen's middle: its world popup opens above
 # it and must stay clear of the HUD's top rows.
 TARGET_LEAD = 5.0
@@ -728,6 +724,37 @@ def canvas(sort):
 
 # ---------------------------------------------------------------- scenes
 
+def criminal_chain(folder):
+    """The asset names of a city's criminals in the order of their chain: the level unlocks the
+    first of its list, and each arrest the next (NextCriminalData). The folder must hold one
+    chain, each criminal once."""
+    base = f"ScriptableObjects/CriminalsData/{folder}/"
+    criminals_dir = os.path.join(RES, *base.split("/"))
+    nexts = {}
+    for f in sorted(os.listdir(criminals_dir)):
+        if f.endswith(".json"):
+            with open(os.path.join(criminals_dir, f)) as data:
+                nexts[f[:-5]] = json.load(data)["fields"].get("NextCriminalData")
+
+    def fault(why):
+        raise SystemExit(f"city_gen.py: the criminals in {criminals_dir}: {why}")
+    for name, after in nexts.items():
+        if after is not None and not (after.startswith(base) and after[len(base):] in nexts):
+            fault(f"{name} leads to {after}, which is not one of them")
+    led_to = {after[len(base):] for after in nexts.values() if after is not None}
+    heads = [name for name in nexts if name not in led_to]
+    if len(heads) != 1:
+        fault(f"{len(heads)} criminals start a chain ({', '.join(heads) or 'none'}); one must")
+    chain = [heads[0]]
+    while nexts[chain[-1]] is not None:
+        chain.append(nexts[chain[-1]][len(base):])
+        if chain[-1] in chain[:-1]:
+            fault(f"the chain comes back to {chain[-1]}")
+    if len(chain) != len(nexts):
+        fault(f"the chain {', '.join(chain)} leaves out {', '.join(sorted(set(nexts) - set(chain)))}")
+    return chain
+
+
 def level_scene(city, index):
     kit = Kit(f"City{index + 1}")
     districts = []
@@ -785,8 +812,7 @@ def level_scene(city, index):
     pieces = [(-13, 0)] + [(dd.z0, dd.z0 + DISTRICT_DEPTH) for dd in districts] + [(length, length + 14)]
     waterfront = [harbour(kit, shore, pieces, [dd.z0 for dd in districts])] if shore else []
     shore_x, shore_width = land_span(shore, 25)
-    criminals_dir = os.path.join(RES, "ScriptableObjects", "CriminalsData", city["criminals"])
-    criminals = sorted(f[:-5] for f in os.listdir(criminals_dir) if f.endswith(".json"))
+    criminals = criminal_chain(city["criminals"])
     level = obj("City", components=[
         {"class": "Level", "id": "level", "fields": {
             "NextLocIcon": city["next"]["picture"], "NextLocName": city["next"]["name"],
@@ -979,10 +1005,14 @@ def upgrade_asset(u):
 
 def mission_house():
     kit = Kit("City")
+    # A house like its neighbours, its roof and windows in their own colours: a mission tints
+    # all of it, and its end gives them back.
     return {"object": obj("MissionHouse", components=[{"class": "House"}], children=[
         kit.block("Walls", "Box", "HouseTint", (0, 0.8, 0), (2.0, 1.6, 2.0)),
-        kit.block("Roof", "Wedge", "HouseTint", (0, 2.0, 0), (2.2, 0.8, 2.2)),
+        kit.block("Roof", "Wedge", "HouseRoof", (0, 2.0, 0), (2.2, 0.8, 2.2)),
         kit.block("Door", "Box", "Window", (0, 0.45, -1.01), (0.5, 0.9, 0.04)),
+        kit.block("Window", "Box", "Window", (-0.6, 1.05, -1.01), (0.36, 0.36, 0.04)),
+        kit.block("Window", "Box", "Window", (0.6, 1.05, -1.01), (0.36, 0.36, 0.04)),
     ])}
 
 
@@ -1018,6 +1048,7 @@ def main():
     for name, colour in SHARED_MATERIALS.items():
         write(f"Resources/Materials/City/{name}.json", {"class": "Material", "fields": {"Color": colour}})
     write("Resources/Materials/City/HouseTint.json", {"class": "Material", "fields": {"Color": "#E8E0C8"}})
+    write("Resources/Materials/City/HouseRoof.json", {"class": "Material", "fields": {"Color": "#7A5A48"}})
     write("Resources/Materials/City/Window.json", {"class": "Material", "fields": {"Color": "#4A5A70"}})
     write("Resources/Materials/City/Pavement.json", {"class": "Material", "fields": {"Color": "#CFD3D8"}})
     for name, b in layout["boosters"].items():

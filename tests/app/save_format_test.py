@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The game and its save format version. A save from before saves carried a version starts the
-game and is marked as version 1. A save of a newer version is refused at start with exit code 1
-and a message saying so, and its file stays byte for byte as it was (it is not even switched to
+game and is brought to version 2: the first city's criminals, which a list sorted by name had
+unlocked from the middle of their chain, unlock from the chain's first again, with the shipped
+content read at start. A save of a newer version is refused at start with exit code 1 and a
+message saying so, and its file stays byte for byte as it was (it is not even switched to
 write-ahead logging, which would rewrite its header).
 
 usage: save_format_test.py SIREN_CITY
@@ -43,7 +45,8 @@ def main():
     try:
         old = os.path.join(work, "old", "progress.db")
         os.makedirs(os.path.dirname(old))
-        make_save(old, [("Money", STRING, "40"), ("LevelCount", INT, 1)])
+        make_save(old, [("Money", STRING, "40"), ("LevelCount", INT, 1),
+                        ("1CriminalUnlocked_LydiaCorvane", INT, 1)])
         run = play(game, old)
         if run.returncode != 0:
             fail(f"a save from before versions did not start the game:\n{run.stdout}{run.stderr}")
@@ -51,12 +54,17 @@ def main():
         rows = dict((key, (kind, value)) for key, kind, value in
                     db.execute("SELECT key, type, value FROM kv").fetchall())
         db.close()
-        if rows.get("SaveFormatVersion") != (INT, 1):
-            fail(f"the save was not marked as version 1: {rows}")
+        if rows.get("SaveFormatVersion") != (INT, 2):
+            fail(f"the save was not brought to version 2: {rows}")
+        criminals = {k: v for k, v in rows.items() if "Criminal" in k}
+        if criminals != {"1CriminalUnlocked_PimTallow": (INT, 1)}:
+            fail(f"the criminals do not unlock from their chain's first: {criminals}")
+        if rows.get("Money") != (STRING, "40"):
+            fail(f"the money changed: {rows}")
 
         newer = os.path.join(work, "newer", "progress.db")
         os.makedirs(os.path.dirname(newer))
-        make_save(newer, [("SaveFormatVersion", INT, 2), ("Money", STRING, "40")])
+        make_save(newer, [("SaveFormatVersion", INT, 3), ("Money", STRING, "40")])
         with open(newer, "rb") as f:
             before = f.read()
         run = play(game, newer)
@@ -64,7 +72,7 @@ def main():
         if run.returncode != 1:
             fail(f"a newer save gave exit code {run.returncode}, not 1:\n{output}")
         expected = (f"the save file {newer} was written by a newer version of the game "
-                    "(save format 2; this build reads up to 1)")
+                    "(save format 3; this build reads up to 2)")
         if expected not in output:
             fail(f"the refusal does not say '{expected}':\n{output}")
         with open(newer, "rb") as f:
@@ -73,7 +81,8 @@ def main():
         left = sorted(os.listdir(os.path.dirname(newer)))
         if left != ["progress.db", "progress.db.lock"]:
             fail(f"files beside the newer save: {left}")
-        print("ok: an old save became version 1, a newer one was refused untouched")
+        print("ok: an old save became version 2 with its criminals by their chain, a newer one "
+              "was refused untouched")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

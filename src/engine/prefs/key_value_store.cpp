@@ -671,6 +671,15 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     return _values.contains(key);
 }
 
+std::vector<std::string> KeyValueStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(_values.size());
+    for (const auto& [key, value] : _values)
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 std::optional<KeyValueStore::Type> KeyValueStore::TypeOf(std::string_view key) const {
     const auto it = _values.find(key);
     if (it == _values.end())

@@ -108,6 +108,8 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
+    // Every key held, sorted; for an upgrade step that must find keys by their shape.
+    std::vector<std::string> Keys() const;
     enum class Type { Int, Float, String };
     // What the key holds, without reading it; for code that must look before it reads (an
     // upgrade step that changes a key's type).

@@ -20,8 +20,10 @@ namespace game {
 // The game camera: pans over the city with the player's drag, with inertia and inside a box,
 // and glides to a target on request. There is no zoom.
 //
-// The pan moves the camera by drag × sensitivity × frame time, so a sensitivity of
-// (frame rate) × (world units per canvas unit at the ground) keeps the ground under the finger.
+// The pan stays on the ground plane (y = 0) and keeps the camera's height: each frame the
+// finger's movement becomes the stretch of ground it crossed, seen through the camera, and the
+// camera follows that stretch times the sensitivity. At 1 the ground under the finger stays
+// under it on both axes, anywhere on the screen and at any frame rate.
 class CameraController : public engine::Component,
                          public kelvo::IService,
                          public kelvo::IInjectable {
@@ -47,6 +49,7 @@ public:
     void MoveToTarget(engine::Transform* target);
 
     bool MoveAllowed() const { return _moveAllowed; }
+    // World units per frame, on the ground plane.
     engine::Vector3 CurrentVelocity() const { return _currentVelocity; }
     float MouseSensitivity() const { return _mouseSensitivity; }
     float Inertia() const { return _inertia; }
@@ -64,12 +67,19 @@ protected:
     void Update() override;
 
 private:
+    // The ground the finger crossed this frame, as the camera's movement that follows it.
+    engine::Vector3 DraggedGround();
+
+    // How far the ground moves for the ground the finger crosses: 1 keeps it under the finger.
     float _mouseSensitivity = 1;
     // MinInertia to MaxInertia: how slowly the pan velocity follows the finger.
     float _inertia = 0.9f;
     engine::Vector3 _moveToTargetOffset;
     engine::Ref<engine::Collider> _cameraBounds;
     engine::Vector3 _currentVelocity;
+    // While a drag lasts, where the pointer was at the last frame, screen pixels.
+    bool _dragging = false;
+    engine::Vector2 _lastPointer;
     kelvo::TouchInputService* _inputService = nullptr;
     bool _moveAllowed = true;
     engine::Tween _glide;

@@ -17,7 +17,8 @@ class StaticDataProvider;
 std::string PathOf(const engine::GameObject& object);
 std::string Where(const engine::Component& component, const char* className);
 
-// Faults of a built city that no single field shows: a level without districts, a district
+// Faults of a built city that no single field shows: a level without districts or whose
+// criminals are not listed in the order of their chain (NextCriminalData), a district
 // without a station or mission points, and a station whose cost or income at its last level
 // is not finite (a growth factor above about 2.42 overflows the float power, and an infinite
 // amount would then be saved), and a camera whose inertia is outside 0 to 0.99 (at 1 or more

@@ -9,14 +9,26 @@
 namespace game {
 
 void House::Construct() {
-    _renderers.clear();
-    for (engine::MeshRenderer* renderer : GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
-        _renderers.emplace_back(renderer);
+    // Called again once tinted, it keeps what it has: found again, the tint would be remembered.
+    if (_kept)
+        return;
+    _looks.clear();
+    for (engine::MeshRenderer* renderer :
+         GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        _looks.push_back({engine::Ref<engine::MeshRenderer>(renderer), {}});
 }
 
 void House::SetRendererMaterial(engine::Material* material) {
-    for (const auto& ref : _renderers) {
-        engine::MeshRenderer* renderer = ref.Get();
+    // Kept at the first tint, not at construction: the look the house has just before its
+    // first mission is the one every mission's end gives back.
+    if (!_kept) {
+        for (Look& look : _looks)
+            if (const engine::MeshRenderer* renderer = look.renderer.Get())
+                look.materials = renderer->Materials;
+        _kept = true;
+    }
+    for (const Look& look : _looks) {
+        engine::MeshRenderer* renderer = look.renderer.Get();
         if (!renderer)
             continue;
         if (renderer->Materials.empty())
@@ -24,6 +36,14 @@ void House::SetRendererMaterial(engine::Material* material) {
         else
             renderer->Materials.front() = material;
     }
+}
+
+void House::RestoreMaterials() {
+    if (!_kept)
+        return;
+    for (const Look& look : _looks)
+        if (engine::MeshRenderer* renderer = look.renderer.Get())
+            renderer->Materials = look.materials;
 }
 
 void MissionPoint::Construct(StaticDataProvider* staticDataProvider, game::GameFactory* gameFactory,
@@ -72,7 +92,7 @@ std::shared_ptr<ExtraMission> MissionPoint::ImplementExtraMission() {
 void MissionPoint::MissionCompleted(Mission&, bool) {
     _missionSubscription.Reset();
     if (House* house = _house.Get())
-        house->SetRendererMaterial(_staticDataProvider->HouseDefaultMaterial());
+        house->RestoreMaterials();
     _currentMission.reset();
     IsBusy = false;
 }

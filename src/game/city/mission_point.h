@@ -32,13 +32,22 @@ class House : public engine::Component {
 public:
     // Finds the renderers of its object tree.
     void Construct();
-    // The first material slot of every renderer found.
+    // The first material slot of every renderer found. The first tint keeps the renderers' own
+    // materials, for RestoreMaterials.
     void SetRendererMaterial(engine::Material* material);
+    // Every renderer back to the materials it had before the first tint: its walls, roof and
+    // windows each in their own colour again. Nothing to do before a tint.
+    void RestoreMaterials();
 
     static void DeclareFields(auto&) {}
 
 private:
-    std::vector<engine::Ref<engine::MeshRenderer>> _renderers;
+    struct Look {
+        engine::Ref<engine::MeshRenderer> renderer;
+        std::vector<engine::Material*> materials;  // as the content gave them
+    };
+    std::vector<Look> _looks;
+    bool _kept = false;
 };
 
 // A place in a district where one mission (or one game event) happens at a time. Busy from

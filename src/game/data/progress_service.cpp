@@ -202,7 +202,6 @@ void ProgressService::SetPlayerLevel(int level) {
 void ProgressService::SetPlayerLevelUpReward(int value) {
     _playerLevelUpReward = value;
     _store.SetInt(PlayerLevelUpRewardKey, value);
-    engine::Log::Info("value: {} \n inPrefs: {}", value, _store.GetInt(PlayerLevelUpRewardKey));
     OnPlayerLevelUpRewardChanged.Raise();
 }
 

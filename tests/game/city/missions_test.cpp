@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/backend/raster/draw_list_executor.h"
+#include "engine/backend/raster/raster_fonts.h"
+#include "engine/draw/draw_list_builder.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/text.h"
 #include "framework/state_machine/game_state_machine.h"
+#include "game/city/camera_controller.h"
 #include "game/city/district.h"
 #include "game/city/game_factory.h"
 #include "game/city/gameplay_states.h"
@@ -185,6 +193,92 @@ TEST(Missions, AnExtraMissionWithItsCarPaysItsRewardAndEndsTheCar) {
     t.city.Advance(2);
     EXPECT_GE(t.city.Progress().Money().ToDouble() - before, 50 - 1e-9)
         << "the reward of 50, with whatever the station's missions paid meanwhile";
+}
+
+// "#RRGGBB" of a pixel the renderer gives as 0xRRGGBBAA.
+std::string Hex(std::uint32_t pixel) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(pixel >> 8));
+    return text;
+}
+
+// The shipped city drawn as the player sees it, before a house's first mission and after a few
+// of every kind: the house is back in its own colours (its walls, roof, door and windows), not
+// in a grey of its own, however many missions it has seen.
+TEST(Missions, AHouseGetsItsOwnColoursBackAfterEveryMission) {
+    siren::testing::CityHarness city({}, "Level1");
+    MissionPoint& point = *city.Level().Districts.front()->MissionPoints.front();
+    const engine::Transform& house =
+        point.GetGameObject().GetComponentInChildren<House>()->GetTransform();
+    CameraController& controller = *city.Single<CameraController>();
+    controller.MoveToTarget(&point.GetTransform());
+    city.Advance(CameraController::MoveToTargetDuration + 0.1);
+    const engine::Camera& camera = *controller.Camera;
+
+    // The house's box on the screen, from the top-left: every pixel of it is compared.
+    int left = 1080, right = 0, top = 1920, bottom = 0;
+    for (float x : {-1.2f, 1.2f})
+        for (float y : {0.0f, 2.5f})
+            for (float z : {-1.2f, 1.2f}) {
+                const engine::Vector3 seen =
+                    camera.WorldToScreenPoint(house.Position() + engine::Vector3{x, y, z});
+                left = std::min(left, static_cast<int>(seen.x));
+                right = std::max(right, static_cast<int>(seen.x));
+                top = std::min(top, 1919 - static_cast<int>(seen.y));
+                bottom = std::max(bottom, 1919 - static_cast<int>(seen.y));
+            }
+    ASSERT_TRUE(left >= 0 && right < 1080 && top >= 0 && bottom < 1920 && left < right)
+        << "the house is in view";
+
+    engine::RasterFonts fonts;
+    engine::OffscreenRenderer renderer(1080, 1920, fonts);
+    const auto draw = [&] {
+        city.RunFrames(1);
+        engine::DrawList list;
+        engine::DrawSettings settings;
+        settings.width = 1080;
+        settings.height = 1920;
+        engine::BuildWorldPass(list, camera, settings);
+        renderer.Draw(list);
+        std::vector<std::uint32_t> pixels;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                pixels.push_back(renderer.Pixel(x, y));
+        return pixels;
+    };
+    // "" when the pictures match, else how many pixels differ and the first of them.
+    const auto difference = [&](const std::vector<std::uint32_t>& now,
+                                const std::vector<std::uint32_t>& was) {
+        std::size_t count = 0, first = 0;
+        for (std::size_t i = now.size(); i-- > 0;)
+            if (now[i] != was[i]) {
+                ++count;
+                first = i;
+            }
+        if (count == 0)
+            return std::string();
+        const int width = right - left + 1;
+        return std::to_string(count) + " of " + std::to_string(now.size()) +
+               " pixels differ; the first, at (" +
+               std::to_string(left + static_cast<int>(first) % width) + ", " +
+               std::to_string(top + static_cast<int>(first) / width) + "), is " + Hex(now[first]) +
+               " instead of " + Hex(was[first]);
+    };
+    const std::vector<std::uint32_t> own = draw();
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::shared_ptr<Mission> simple = point.ImplementMission();
+        ASSERT_TRUE(simple);
+        EXPECT_NE(difference(draw(), own), "") << "a mission tints the house";
+        simple->Complete(round % 2 == 0);
+        EXPECT_EQ(difference(draw(), own), "") << "after a simple mission";
+        std::shared_ptr<Mission> extra = point.ImplementExtraMission();
+        ASSERT_TRUE(extra);
+        EXPECT_NE(difference(draw(), own), "") << "an extra mission tints the house";
+        extra->Complete(round % 2 == 1);
+        EXPECT_EQ(difference(draw(), own), "") << "after an extra mission";
+    }
 }
 
 }  // namespace

@@ -345,7 +345,7 @@ TEST_F(Progress, LevelUpsComeOnePerCallInTheirOrder) {
     EXPECT_EQ(store->GetInt("Playerlevel"), 2);
     // The reward is announced while the level still reads 1.
     EXPECT_THAT(journal, ElementsAre("reward@1", "level@2", "exp@2"));
-    EXPECT_THAT(log.Texts(), ElementsAre("value: 5 \n inPrefs: 5"));
+    EXPECT_THAT(log.Texts(), ::testing::IsEmpty()) << "a level-up is nothing for the log";
 
     journal.clear();
     p.IncreasePlayerExp(0);

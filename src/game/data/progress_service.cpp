@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/content/asset.h"
@@ -32,8 +33,7 @@ int SaturatingSum(int a, int b) {
 // The count under `key` (or `fallback`), read into min..max. No play stores a value outside,
 // so one is damage: it is reported and read as the nearest end, and stays in the store until
 // the game next writes that key.
-int ReadCount(engine::KeyValueStore& store, std::string_view key, int fallback, int min,
-              int max) {
+int ReadCount(engine::KeyValueStore& store, std::string_view key, int fallback, int min, int max) {
     const int stored = store.GetInt(key, fallback);
     if (stored < min) {
         engine::Log::Error("The saved \"{}\" is {}, below {}; it is read as {}.", key, stored, min,
@@ -89,27 +89,36 @@ void ProgressService::InitializeData() {
 }
 
 BigAmount ProgressService::ReadMoney() {
-    const std::string text = _store.GetString(MoneyKey, DefaultMoneyText);
+    const std::string consequence = "money starts at " + std::string(DefaultMoneyText);
+    if (auto money = ReadAmount(MoneyKey, DefaultMoneyText, "money", consequence))
+        return *money;
+    return BigAmount::FromText(DefaultMoneyText);
+}
+
+std::optional<BigAmount> ProgressService::ReadAmount(std::string_view key,
+                                                     std::string_view fallback,
+                                                     std::string_view what,
+                                                     std::string_view consequence) {
+    const std::string text = _store.GetString(key, fallback);
     std::string fault;
     try {
-        const BigAmount money = BigAmount::FromText(text);
-        if (IsMoney(money))
-            return money;
+        const BigAmount amount = BigAmount::FromText(text);
+        if (IsMoney(amount))
+            return amount;
         // "NaN" would show as such and block every purchase; "Infinity" is no progress either.
         fault = "money is a finite amount of at least 0";
     } catch (const std::exception& e) {
         fault = e.what();
     }
-    // Not a text this game writes. Keep it where nothing overwrites it, and start afresh.
-    const std::string aside = _store.UnreadableKeyFor(MoneyKey);
+    // Not a text this game writes. Keep it where nothing overwrites it; the caller starts afresh.
+    const std::string aside = _store.UnreadableKeyFor(key);
     engine::KeyValueStore::Transaction moveAside(_store);
     _store.SetString(aside, text);
-    _store.DeleteKey(MoneyKey);
+    _store.DeleteKey(key);
     engine::Log::Error(
-        "The saved money \"{}\" cannot be read ({}). It is kept under the key \"{}\", and money "
-        "starts at {}.",
-        text, fault, aside, DefaultMoneyText);
-    return BigAmount::FromText(DefaultMoneyText);
+        "The saved {} \"{}\" cannot be read ({}). It is kept under the key \"{}\", and {}.", what,
+        text, fault, aside, consequence);
+    return std::nullopt;
 }
 
 void ProgressService::ResetLevelProgress() {
@@ -271,25 +280,8 @@ BigAmount ProgressService::PendingMoney() const {
 }
 
 BigAmount ProgressService::ReadPendingMoney() {
-    const std::string text = _store.GetString(PendingMoneyKey, "0");
-    std::string fault;
-    try {
-        const BigAmount pending = BigAmount::FromText(text);
-        if (IsMoney(pending))
-            return pending;
-        fault = "money is a finite amount of at least 0";
-    } catch (const std::exception& e) {
-        fault = e.what();
-    }
-    const std::string aside = _store.UnreadableKeyFor(PendingMoneyKey);
-    engine::KeyValueStore::Transaction moveAside(_store);
-    _store.SetString(aside, text);
-    _store.DeleteKey(PendingMoneyKey);
-    engine::Log::Error(
-        "The saved pending money \"{}\" cannot be read ({}). It is kept under the key \"{}\", "
-        "and nothing is paid for it.",
-        text, fault, aside);
-    return BigAmount::Zero();
+    return ReadAmount(PendingMoneyKey, "0", "pending money", "nothing is paid for it")
+        .value_or(BigAmount::Zero());
 }
 
 int ProgressService::PendingEvidence() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -194,6 +195,10 @@ private:
     BigAmount ReadMoney();
     // The pending money; an unreadable text is moved aside first, so no change overwrites it.
     BigAmount ReadPendingMoney();
+    // The amount under `key` (`fallback` when missing); a text that is not a finite amount of at
+    // least 0 is kept under "<key>.unreadable", logged with `consequence`, and gives nothing.
+    std::optional<BigAmount> ReadAmount(std::string_view key, std::string_view fallback,
+                                        std::string_view what, std::string_view consequence);
     // The money, written and announced whether or not money changes are allowed.
     void WriteMoney(BigAmount count);
 

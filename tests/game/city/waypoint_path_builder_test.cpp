@@ -134,6 +134,19 @@ protected:
         b->Links.emplace_back(a);
     }
     Route Find(Waypoint* start, Waypoint* finish) { return Plain(builder.FindPath(start, finish)); }
+    // S-B-F is the short way, S-C-D-F the long one.
+    struct TwoWays {
+        Waypoint *s, *b, *c, *d, *f;
+    };
+    TwoWays MakeTwoWays() {
+        const TwoWays w{Make("S"), Make("B"), Make("C"), Make("D"), Make("F")};
+        Link(w.s, w.b);
+        Link(w.b, w.f);
+        Link(w.s, w.c);
+        Link(w.c, w.d);
+        Link(w.d, w.f);
+        return w;
+    }
 
     engine::testing::TestWorld world;
     WaypointPathBuilder builder;
@@ -206,17 +219,7 @@ TEST_F(RouteSearch, BrokenLinksGiveNoRouteInsteadOfLooping) {
 }
 
 TEST_F(RouteSearch, DrivesAroundADestroyedWaypoint) {
-    // S-B-F is the short way, S-C-D-F the long one.
-    Waypoint* s = Make("S");
-    Waypoint* b = Make("B");
-    Waypoint* c = Make("C");
-    Waypoint* d = Make("D");
-    Waypoint* f = Make("F");
-    Link(s, b);
-    Link(b, f);
-    Link(s, c);
-    Link(c, d);
-    Link(d, f);
+    const auto [s, b, c, d, f] = MakeTwoWays();
     EXPECT_EQ(Names(Find(s, f)), "S,B,F");
     engine::GameObject::Destroy(b->GetGameObject());
     world.RunFrames(1);
@@ -325,17 +328,7 @@ TEST_F(RouteSearch, NoStaleRouteFromASearchWhileAWaypointIsBeingDestroyed) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         WaypointPathBuilder fresh;
-        // S-B-F is the short way, S-C-D-F the long one.
-        Waypoint* s = Make("S");
-        Waypoint* b = Make("B");
-        Waypoint* c = Make("C");
-        Waypoint* d = Make("D");
-        Waypoint* f = Make("F");
-        Link(s, b);
-        Link(b, f);
-        Link(s, c);
-        Link(c, d);
-        Link(d, f);
+        const auto [s, b, c, d, f] = MakeTwoWays();
         ASSERT_EQ(Names(Plain(fresh.FindPath(s, f))), "S,B,F");
         std::string during;
         engine::GameObject& searcher = k.searchOnTheWaypointsObject
